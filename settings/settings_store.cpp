@@ -1,0 +1,136 @@
+#include "settings/settings_store.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kStringReadCapacity = 400;
+constexpr std::uint32_t kStoredStringLength = 11;
+constexpr std::uint32_t kWidthLength = 4;
+
+constexpr const char* kLanguageValue = "sprache";
+constexpr const char* kFloppiesValue = "floppies";
+constexpr const char* kUncNamesValue = "netznamen";
+constexpr const char* kCustomWidthsValue = "spaltenbreite";
+
+constexpr const char* kEnglishText = "englisch";
+constexpr const char* kGermanText = "deutsch";
+constexpr const char* kOnText = "ein";
+constexpr const char* kOffText = "aus";
+
+using WidthBytes = std::array<std::uint8_t, kWidthLength>;
+
+std::string WidthValueName(int column) { return "spalte" + std::to_string(column); }
+
+WidthBytes LittleEndianBytes(std::int32_t width) {
+  const auto bits = static_cast<std::uint32_t>(width);
+  WidthBytes bytes{};
+  for (std::uint32_t i = 0; i < kWidthLength; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return bytes;
+}
+
+std::int32_t FromLittleEndian(const WidthBytes& bytes) {
+  std::uint32_t bits = 0;
+  for (std::uint32_t i = 0; i < kWidthLength; ++i) bits |= std::uint32_t{bytes[i]} << (8 * i);
+  return static_cast<std::int32_t>(bits);
+}
+
+// The flag becomes 1 when the value's text equals the on-text exactly, case
+// included; any other text, or a failed read, leaves the flag as it was.
+void SetIfOn(RegistryKey* key, const char* name, const char* onText, std::int32_t& flag) {
+  if (key == nullptr) return;
+  std::array<std::uint8_t, kStringReadCapacity> data{};
+  std::uint32_t size = 0;
+  if (!key->QueryValue(name, data.data(), kStringReadCapacity, size)) return;
+  const auto* bytes = reinterpret_cast<const char*>(data.data());
+  const std::string text(bytes, strnlen(bytes, size));
+  if (text == onText) flag = 1;
+}
+
+// Shorter data replaces only the low bytes of the width, as a read into the
+// 32-bit field itself would.
+bool ReadWidth(RegistryKey* key, int column, std::int32_t& width) {
+  if (key == nullptr) return false;
+  WidthBytes data = LittleEndianBytes(width);
+  std::uint32_t size = 0;
+  if (!key->QueryValue(WidthValueName(column).c_str(), data.data(), kWidthLength, size)) {
+    return false;
+  }
+  width = FromLittleEndian(data);
+  return true;
+}
+
+void WriteWidth(RegistryKey* key, int column, std::int32_t width) {
+  if (key == nullptr) return;
+  const WidthBytes data = LittleEndianBytes(width);
+  key->SetValue(WidthValueName(column).c_str(), kRegistryDword, data.data(), kWidthLength);
+}
+
+// Every string is stored as 11 bytes: the text, its NUL and zero bytes.
+void WriteString(RegistryKey* key, const char* name, const char* text) {
+  if (key == nullptr) return;
+  std::array<std::uint8_t, kStoredStringLength> data{};
+  std::memcpy(data.data(), text, std::strlen(text));
+  key->SetValue(name, kRegistryString, data.data(), kStoredStringLength);
+}
+
+void WriteDefaultWidths(Registry& registry, AppSettings& settings) {
+  const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  for (int column = 0; column < kColumnCount; ++column) {
+    WriteWidth(key.get(), column, DefaultColumnWidths[column]);
+  }
+  settings.columnWidths = DefaultColumnWidths;
+}
+
+void ReadFlags(RegistryKey* key, std::int32_t& english, std::int32_t& floppies,
+               std::int32_t& uncNames, std::int32_t& customWidths) {
+  SetIfOn(key, kLanguageValue, kEnglishText, english);
+  SetIfOn(key, kFloppiesValue, kOnText, floppies);
+  SetIfOn(key, kUncNamesValue, kOnText, uncNames);
+  SetIfOn(key, kCustomWidthsValue, kOnText, customWidths);
+}
+
+}  // namespace
+
+void LoadSettings(Registry& registry, AppSettings& settings) {
+  const auto key = registry.OpenForReading(kSettingsKeyPath);
+  ReadFlags(key.get(), settings.english, settings.floppies, settings.uncNames,
+            settings.customWidths);
+
+  auto& widths = settings.columnWidths;
+  if (!ReadWidth(key.get(), 0, widths[0])) WriteDefaultWidths(registry, settings);
+  for (int column = 1; column < kColumnCount; ++column) ReadWidth(key.get(), column, widths[column]);
+
+  if (widths == ColumnWidthArray{}) WriteDefaultWidths(registry, settings);
+}
+
+void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings) {
+  if (settings.customWidths != 1) return;
+  const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  for (int column = 0; column < kColumnCount; ++column) {
+    const std::int32_t width = list.ColumnWidth(column);
+    WriteWidth(key.get(), column, width);
+    settings.columnWidths[column] = width;
+  }
+}
+
+StoredOptions ReadStoredOptions(Registry& registry) {
+  StoredOptions options;
+  const auto key = registry.OpenForReading(kSettingsKeyPath);
+  ReadFlags(key.get(), options.english, options.floppies, options.uncNames, options.customWidths);
+  return options;
+}
+
+void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings& settings) {
+  const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  WriteString(key.get(), kLanguageValue, options.english == 1 ? kEnglishText : kGermanText);
+  WriteString(key.get(), kFloppiesValue, options.floppies == 1 ? kOnText : kOffText);
+  WriteString(key.get(), kUncNamesValue, options.uncNames == 1 ? kOnText : kOffText);
+  WriteString(key.get(), kCustomWidthsValue, options.customWidths == 1 ? kOnText : kOffText);
+  settings.english = options.english;
+  settings.floppies = options.floppies;
+  settings.uncNames = options.uncNames;
+  settings.customWidths = options.customWidths;
+}

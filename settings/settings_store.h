@@ -1,0 +1,30 @@
+#pragma once
+
+#include "settings/app_settings.h"
+#include "settings/registry.h"
+
+inline constexpr const char* kSettingsKeyPath = "SOFTWARE\\Merrow Software\\Volarik";
+inline constexpr const char* kSettingsKeyClass = "Volarik";
+
+// Where SaveColumnWidths takes the current widths from: the drive table,
+// which answers 0 for a column it does not have.
+class ColumnWidthSource {
+ public:
+  virtual ~ColumnWidthSource() = default;
+  virtual std::int32_t ColumnWidth(int column) const = 0;
+};
+
+// Once at start-up. Writes the six default widths when "spalte0" is missing
+// or when all six widths read as 0.
+void LoadSettings(Registry& registry, AppSettings& settings);
+
+// With custom widths on, stores the list's widths and keeps them in
+// `settings`, also when the store cannot be written.
+void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings);
+
+// The four options as the store holds them, not as `AppSettings` does.
+StoredOptions ReadStoredOptions(Registry& registry);
+
+// Writes all four options, then copies them into `settings` whatever became
+// of the writes.
+void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings& settings);

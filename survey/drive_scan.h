@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "settings/app_settings.h"
+#include "survey/drive_queries.h"
+#include "survey/scan_host.h"
+#include "survey/usage_totals.h"
+
+// Rebuilds the host's drive table: one row per drive that can be made
+// current, in letter order, then the sum row; stores the sums in `totals`
+// and has the window repainted. A and B are asked only with floppies on.
+void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& settings,
+                  UsageTotals& totals);
+
+// The share name of a UNC root text: "\\server\share\" gives "share".
+std::string CutShareName(const std::string& uncRoot);

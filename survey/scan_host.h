@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "survey/drive_image.h"
+
+// The window that shows a scan: its status text, its six-column drive table
+// (which copies every text it is given) and its message box.
+class ScanHost {
+ public:
+  virtual ~ScanHost() = default;
+
+  virtual void ShowStatus(const char* text) = 0;
+  // Stores the table's current column widths when the user keeps his own.
+  virtual void SaveColumnWidths() = 0;
+  virtual void DeleteAllRows() = 0;
+  virtual void InsertRow(int row, const std::string& name, DriveImage image) = 0;
+  virtual void SetCell(int row, int column, const std::string& text) = 0;
+  // Waits until the user has closed the box.
+  virtual void ShowMessage(const char* text) = 0;
+  virtual void RepaintWindow() = 0;
+};

@@ -1,0 +1,64 @@
+#include "survey/size_figures.h"
+
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t kKilobytesPerMegabyte = 1024;
+
+SizeFigure FigureOfKilobytes(std::uint64_t kilobytes) {
+  if (kilobytes >= kKilobytesPerMegabyte) {
+    return {static_cast<std::int64_t>(kilobytes >> 10), false};
+  }
+  // × 1000 / 1024 is exact as × 125 / 128.
+  return {static_cast<std::int64_t>(kilobytes * 125 / 128), true};
+}
+
+}  // namespace
+
+std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerCluster,
+                             std::uint32_t bytesPerSector) {
+  const std::uint64_t sectorKilos = (std::uint64_t{clusters} * sectorsPerCluster) >> 10;
+  std::uint64_t kilobytes = 0;
+  if (__builtin_mul_overflow(sectorKilos, std::uint64_t{bytesPerSector}, &kilobytes)) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  return kilobytes;
+}
+
+DriveFigures ComputeDriveFigures(const ClusterCounts& counts) {
+  const std::uint64_t totalKB =
+      TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector);
+  const std::uint64_t freeKB =
+      TableKilobytes(counts.freeClusters, counts.sectorsPerCluster, counts.bytesPerSector);
+
+  DriveFigures figures;
+  figures.total = FigureOfKilobytes(totalKB);
+  figures.free = FigureOfKilobytes(freeKB);
+
+  // Both megabyte parts are below 2^54, so the difference is exact.
+  const std::int64_t wholeMegabytes =
+      static_cast<std::int64_t>(totalKB >> 10) - static_cast<std::int64_t>(freeKB >> 10);
+  if (wholeMegabytes != 0) {
+    figures.used = {wholeMegabytes, false};
+  } else {
+    // Same megabyte part: the kilobyte difference lies within ±1023.
+    const std::int64_t kilobyteDifference =
+        static_cast<std::int64_t>(totalKB & 1023) - static_cast<std::int64_t>(freeKB & 1023);
+    figures.used = {kilobyteDifference * 125 / 128, true};
+  }
+  return figures;
+}
+
+std::string FigureText(const SizeFigure& figure) {
+  if (figure.thousandths && figure.value > 0) {
+    // Values in thousandths lie between 1 and 999.
+    const auto digit = [&](int place) { return static_cast<char>('0' + figure.value / place % 10); };
+    return {'0', ',', digit(100), digit(10), digit(1)};
+  }
+  return std::to_string(figure.value);
+}
+
+std::int64_t FigureForSum(const SizeFigure& figure) {
+  return figure.thousandths ? figure.value / 1024 : figure.value;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The four answers of one drive's free-space query.
+struct ClusterCounts {
+  std::uint32_t sectorsPerCluster = 0;
+  std::uint32_t bytesPerSector = 0;
+  std::uint32_t freeClusters = 0;
+  std::uint32_t totalClusters = 0;
+};
+
+// Whole megabytes, or thousandths of a megabyte below one megabyte.
+struct SizeFigure {
+  std::int64_t value = 0;
+  bool thousandths = false;
+
+  bool operator==(const SizeFigure&) const = default;
+};
+
+struct DriveFigures {
+  std::string fileSystem;
+  SizeFigure total;
+  SizeFigure used;
+  SizeFigure free;
+};
+
+// Kilobytes as the drive table counts them: the sector count is divided by
+// 1024 before it is multiplied by the sector size, so the result is a
+// multiple of the sector size. Exact in 64 bits; a product beyond 2^64 - 1
+// kilobytes (no real drive comes near) stays at 2^64 - 1.
+std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerCluster,
+                             std::uint32_t bytesPerSector);
+
+// Fills the three figures; the file-system name is the caller's.
+DriveFigures ComputeDriveFigures(const ClusterCounts& counts);
+
+// "0,005" for five thousandths; plain decimal otherwise ("-500", "2047").
+std::string FigureText(const SizeFigure& figure);
+
+// What a figure adds to its column's sum: whole megabytes only.
+std::int64_t FigureForSum(const SizeFigure& figure);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// The megabyte sums of the last scan, which the usage bar draws.
+struct UsageTotals {
+  std::int64_t totalMB = 1;
+  std::int64_t usedMB = 1;
+};
