@@ -27,7 +27,8 @@ std::string WidthValueName(int column) { return "spalte" + std::to_string(column
 WidthBytes LittleEndianBytes(std::int32_t width) {
   const auto bits = static_cast<std::uint32_t>(width);
   WidthBytes bytes{};
-  for (std::uint32_t i = 0; i < kWidthLength; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (std::uint32_t i = 0; i < kWidthLength; ++i)
+    bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
   return bytes;
 }
 
@@ -101,7 +102,8 @@ void LoadSettings(Registry& registry, AppSettings& settings) {
 
   auto& widths = settings.columnWidths;
   if (!ReadWidth(key.get(), 0, widths[0])) WriteDefaultWidths(registry, settings);
-  for (int column = 1; column < kColumnCount; ++column) ReadWidth(key.get(), column, widths[column]);
+  for (int column = 1; column < kColumnCount; ++column)
+    ReadWidth(key.get(), column, widths[column]);
 
   if (widths == ColumnWidthArray{}) WriteDefaultWidths(registry, settings);
 }

@@ -53,7 +53,9 @@ DriveFigures ComputeDriveFigures(const ClusterCounts& counts) {
 std::string FigureText(const SizeFigure& figure) {
   if (figure.thousandths && figure.value > 0) {
     // Values in thousandths lie between 1 and 999.
-    const auto digit = [&](int place) { return static_cast<char>('0' + figure.value / place % 10); };
+    const auto digit = [&](int place) {
+      return static_cast<char>('0' + figure.value / place % 10);
+    };
     return {'0', ',', digit(100), digit(10), digit(1)};
   }
   return std::to_string(figure.value);

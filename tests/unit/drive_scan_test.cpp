@@ -57,8 +57,8 @@ TEST_F(DriveScan, ListsAcceptedDrivesInLetterOrderWithoutGapsThenTheSumRow) {
 TEST_F(DriveScan, TalksToTheWindowInOrder) {
   drives.drives['C'] = {};
   Scan();
-  EXPECT_THAT(host.log,
-              ElementsAre("status in Arbeit", "save widths", "delete rows", "repaint", "status ok"));
+  EXPECT_THAT(host.log, ElementsAre("status in Arbeit", "save widths", "delete rows", "repaint",
+                                    "status ok"));
 
   host.log.clear();
   settings.english = 1;

@@ -52,9 +52,9 @@ TEST_F(SettingsStore, FirstStartWritesExactlyTheSixDefaultWidths) {
 
   ASSERT_EQ(registry.keys.count(kSettingsKeyPath), 1u);
   EXPECT_EQ(Key().keyClass, "Volarik");
-  const std::map<std::string, Bytes> expected = {
-      {"spalte0", Dword(90)}, {"spalte1", Dword(47)}, {"spalte2", Dword(30)},
-      {"spalte3", Dword(48)}, {"spalte4", Dword(48)}, {"spalte5", Dword(48)}};
+  const std::map<std::string, Bytes> expected = {{"spalte0", Dword(90)}, {"spalte1", Dword(47)},
+                                                 {"spalte2", Dword(30)}, {"spalte3", Dword(48)},
+                                                 {"spalte4", Dword(48)}, {"spalte5", Dword(48)}};
   EXPECT_EQ(StoredData(), expected);
   for (const auto& [name, value] : Key().values) EXPECT_EQ(value.type, kRegistryDword) << name;
   EXPECT_EQ(settings.columnWidths, DefaultColumnWidths);
@@ -214,12 +214,11 @@ TEST_F(SettingsStore, SaveColumnWidthsWithoutWriteAccessStillKeepsThemInMemory) 
 TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
   settings.columnWidths = {1, 2, 3, 4, 5, 6};
   StoreOptions(registry, {0, 1, 0, 1}, settings);
-  EXPECT_EQ(StoredData(),
-            (std::map<std::string, Bytes>{
-                {"sprache", {'d', 'e', 'u', 't', 's', 'c', 'h', 0, 0, 0, 0}},
-                {"floppies", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}},
-                {"netznamen", {'a', 'u', 's', 0, 0, 0, 0, 0, 0, 0, 0}},
-                {"spaltenbreite", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}}}));
+  EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{
+                              {"sprache", {'d', 'e', 'u', 't', 's', 'c', 'h', 0, 0, 0, 0}},
+                              {"floppies", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}},
+                              {"netznamen", {'a', 'u', 's', 0, 0, 0, 0, 0, 0, 0, 0}},
+                              {"spaltenbreite", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}}}));
   for (const auto& [name, value] : Key().values) EXPECT_EQ(value.type, kRegistryString) << name;
 
   StoreOptions(registry, {1, 0, 1, 0}, settings);

@@ -70,38 +70,72 @@ TEST_P(DriveFiguresOf, GivesTotalUsedAndFree) {
 }
 
 // ClusterCounts are {sectorsPerCluster, bytesPerSector, freeClusters, totalClusters}.
-INSTANTIATE_TEST_SUITE_P(
-    Drives, DriveFiguresOf,
-    testing::Values(
-        DriveCase{"SmallFloppyLikeDrive", {1, 512, 1000, 2847}, Megabytes(1), Megabytes(1),
-                  Thousandths(0)},
-        DriveCase{"EmptyTwoGigabyteDrive", {64, 512, 65535, 65535}, Megabytes(2047),
-                  Thousandths(0), Megabytes(2047)},
-        DriveCase{"FullTwoGigabyteDrive", {64, 512, 0, 65535}, Megabytes(2047), Megabytes(2047),
-                  Thousandths(0)},
-        DriveCase{"AllCounts4711", {4711, 4711, 4711, 4711}, Megabytes(99708), Thousandths(0),
-                  Megabytes(99708)},
-        DriveCase{"MoreFreeThanTotalInOneMegabyte", {1024, 1, 2560, 2048}, Megabytes(2),
-                  Thousandths(-500), Megabytes(2)},
-        DriveCase{"MoreWholeFreeMegabytesThanTotal", {1024, 1, 5120, 2048}, Megabytes(2),
-                  Megabytes(-3), Megabytes(5)},
-        DriveCase{"TwoTebibytesOf1024SectorClusters", {1024, 512, 0, 4194304},
-                  Megabytes(2097152), Megabytes(2097152), Thousandths(0)},
-        DriveCase{"FourTebibytes", {8, 512, 268435456, 1073741824}, Megabytes(4194304),
-                  Megabytes(3145728), Megabytes(1048576)},
-        DriveCase{"TwentyTebibytes", {64, 512, 0, 671088640}, Megabytes(20971520),
-                  Megabytes(20971520), Thousandths(0)}),
-    [](const testing::TestParamInfo<DriveCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Drives, DriveFiguresOf,
+                         testing::Values(DriveCase{"SmallFloppyLikeDrive",
+                                                   {1, 512, 1000, 2847},
+                                                   Megabytes(1),
+                                                   Megabytes(1),
+                                                   Thousandths(0)},
+                                         DriveCase{"EmptyTwoGigabyteDrive",
+                                                   {64, 512, 65535, 65535},
+                                                   Megabytes(2047),
+                                                   Thousandths(0),
+                                                   Megabytes(2047)},
+                                         DriveCase{"FullTwoGigabyteDrive",
+                                                   {64, 512, 0, 65535},
+                                                   Megabytes(2047),
+                                                   Megabytes(2047),
+                                                   Thousandths(0)},
+                                         DriveCase{"AllCounts4711",
+                                                   {4711, 4711, 4711, 4711},
+                                                   Megabytes(99708),
+                                                   Thousandths(0),
+                                                   Megabytes(99708)},
+                                         DriveCase{"MoreFreeThanTotalInOneMegabyte",
+                                                   {1024, 1, 2560, 2048},
+                                                   Megabytes(2),
+                                                   Thousandths(-500),
+                                                   Megabytes(2)},
+                                         DriveCase{"MoreWholeFreeMegabytesThanTotal",
+                                                   {1024, 1, 5120, 2048},
+                                                   Megabytes(2),
+                                                   Megabytes(-3),
+                                                   Megabytes(5)},
+                                         DriveCase{"TwoTebibytesOf1024SectorClusters",
+                                                   {1024, 512, 0, 4194304},
+                                                   Megabytes(2097152),
+                                                   Megabytes(2097152),
+                                                   Thousandths(0)},
+                                         DriveCase{"FourTebibytes",
+                                                   {8, 512, 268435456, 1073741824},
+                                                   Megabytes(4194304),
+                                                   Megabytes(3145728),
+                                                   Megabytes(1048576)},
+                                         DriveCase{"TwentyTebibytes",
+                                                   {64, 512, 0, 671088640},
+                                                   Megabytes(20971520),
+                                                   Megabytes(20971520),
+                                                   Thousandths(0)}),
+                         [](const testing::TestParamInfo<DriveCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(FigureText, ShowsEveryShape) {
   const struct {
     SizeFigure figure;
     const char* text;
   } cases[] = {
-      {Thousandths(5), "0,005"},    {Thousandths(500), "0,500"}, {Thousandths(999), "0,999"},
-      {Thousandths(0), "0"},        {Thousandths(-500), "-500"}, {Thousandths(-1), "-1"},
-      {Megabytes(0), "0"},          {Megabytes(1), "1"},         {Megabytes(2047), "2047"},
-      {Megabytes(-3), "-3"},        {Megabytes(20971520), "20971520"},
+      {Thousandths(5), "0,005"},
+      {Thousandths(500), "0,500"},
+      {Thousandths(999), "0,999"},
+      {Thousandths(0), "0"},
+      {Thousandths(-500), "-500"},
+      {Thousandths(-1), "-1"},
+      {Megabytes(0), "0"},
+      {Megabytes(1), "1"},
+      {Megabytes(2047), "2047"},
+      {Megabytes(-3), "-3"},
+      {Megabytes(20971520), "20971520"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FigureText(c.figure), c.text) << c.figure.value << " " << c.figure.thousandths;
