@@ -1,0 +1,23 @@
+#include "app/disk_free_app.h"
+
+#include "ui/disk_free_dlg.h"
+
+namespace {
+
+constexpr MessageEntry kMessageMap[] = {
+    OnCommand<&CWinApp::OnHelp>(0, ID_HELP),
+};
+
+CDiskFreeApp theApp;
+
+}  // namespace
+
+MessageMap CDiskFreeApp::GetMessageMap() const { return kMessageMap; }
+
+// Runs the main window; returning FALSE then ends the process.
+BOOL CDiskFreeApp::InitInstance() {
+  CDiskFreeDlg mainWindow;
+  m_pMainWnd = &mainWindow;
+  mainWindow.DoModal();
+  return FALSE;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "framework/win_app.h"
+
+class CDiskFreeApp : public CWinApp {
+ public:
+  MessageMap GetMessageMap() const override;
+  BOOL InitInstance() override;
+};

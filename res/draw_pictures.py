@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""Draws the program's pictures: the drive strip, the about picture and the icon.
+
+Writes drives.bmp, about_disk.bmp and volarik.ico beside this script, all in
+the 16 colours of the standard palette. Run it again after changing a picture
+and commit its output.
+"""
+import math
+import os
+import struct
+
+PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+    (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+    (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+    (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+# One letter a colour in the drawings below; '.' is white, the mask colour.
+COLOURS = {
+    'k': 0, 'R': 1, 'G': 2, 'Y': 3, 'B': 4, 'M': 5, 'C': 6, 'l': 7,
+    'd': 8, 'r': 9, 'g': 10, 'y': 11, 'b': 12, 'm': 13, 'c': 14, '.': 15,
+}
+WHITE = 15
+
+DRIVE_PICTURES = [
+    # 0: removable drive
+    ["................",
+     "................",
+     "................",
+     "................",
+     "kkkkkkkkkkkkkkkk",
+     "kllllllllllllllk",
+     "kllkkkkkkkkllllk",
+     "kllkdddddddkllrk",
+     "kllkkkkkkkkllllk",
+     "kllllllllllllllk",
+     "kddddddddddddddk",
+     "kkkkkkkkkkkkkkkk",
+     "................",
+     "................",
+     "................"],
+    # 1: fixed disk
+    ["................",
+     "................",
+     "................",
+     "................",
+     "kkkkkkkkkkkkkkkk",
+     "kllllllllllllllk",
+     "kllllllllllllllk",
+     "klddddddddddllrk",
+     "kllllllllllllllk",
+     "kllllllllllllllk",
+     "kddddddddddddddk",
+     "kkkkkkkkkkkkkkkk",
+     "................",
+     "................",
+     "................"],
+    # 2: CD-ROM
+    [".....kkkkkk.....",
+     "...kkrrrrggkk...",
+     "..krrrrrggggyk..",
+     ".krrrrrrggggyyk.",
+     ".kbrrrrrggggyyk.",
+     "kbbbbrrkkgyyyyyk",
+     "kbbbbbkmmkyyyyyk",
+     "kbbbbbkmmkyyyyyk",
+     "kbbbbbbkkcccyyyk",
+     ".kbbbbbcccccccyk",
+     ".kbbbbccccccccck",
+     "..kbbbcccccccck.",
+     "...kkbcccccckk..",
+     ".....kkkkkk.....",
+     "................"],
+    # 3: network drive
+    [".......dd.......",
+     ".......dd.......",
+     ".......dd.......",
+     ".......dd.......",
+     "kkkkkkkkkkkkkkkk",
+     "kllllllllllllllk",
+     "kllllllllllllllk",
+     "klddddddddddllrk",
+     "kllllllllllllllk",
+     "kddddddddddddddk",
+     "kkkkkkkkkkkkkkkk",
+     ".......dd.......",
+     ".......dd.......",
+     "....dddddddd....",
+     "................"],
+    # 4: RAM disk
+    ["................",
+     "................",
+     "..l.l.l.l.l.l...",
+     "..l.l.l.l.l.l...",
+     ".kkkkkkkkkkkkk..",
+     ".kkkkkkkkkkkkk..",
+     ".kdkkkkkkkkkkk..",
+     ".kkkkkkkkkkkkk..",
+     ".kkkkkkkkkkkkk..",
+     ".kkkkkkkkkkkkk..",
+     ".kkkkkkkkkkkkk..",
+     "..l.l.l.l.l.l...",
+     "..l.l.l.l.l.l...",
+     "................",
+     "................"],
+    # 5: drive of another kind
+    ["................",
+     ".....rrrrrr.....",
+     "....rrrrrrrr....",
+     "...rrr....rrr...",
+     "...rrr....rrr...",
+     "..........rrr...",
+     ".........rrr....",
+     "........rrr.....",
+     ".......rrr......",
+     ".......rrr......",
+     ".......rrr......",
+     "................",
+     ".......rrr......",
+     ".......rrr......",
+     "................"],
+    # 6: drive letter without a root directory
+    ["...BBBBBBBBBB...",
+     "....B......B....",
+     "....B......B....",
+     ".....B....B.....",
+     "......B..B......",
+     ".......BB.......",
+     ".......BB.......",
+     "......B..B......",
+     ".....B....B.....",
+     "....B..BB..B....",
+     "....B.BBBB.B....",
+     "...BBBBBBBBBB...",
+     "................",
+     "................",
+     "................"],
+    # 7: the sum row
+    ["................",
+     "...kkkkkkkkkk...",
+     "...kk......kk...",
+     "....kk.......k..",
+     ".....kk.........",
+     "......kk........",
+     ".......kk.......",
+     "........k.......",
+     ".......kk.......",
+     "......kk........",
+     ".....kk.........",
+     "....kk.......k..",
+     "...kk......kk...",
+     "...kkkkkkkkkk...",
+     "................"],
+]
+
+
+def palette_bytes():
+    return b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
+
+
+def pixel_rows_4bpp(pixels, width):
+    """Bottom-up rows, two pixels a byte, each row padded to four bytes."""
+    stride = ((width * 4 + 31) // 32) * 4
+    out = b''
+    for row in reversed(pixels):
+        packed = bytearray(stride)
+        for x, index in enumerate(row):
+            packed[x // 2] |= index << (4 if x % 2 == 0 else 0)
+        out += bytes(packed)
+    return out
+
+
+def mask_rows(pixels, width):
+    """The icon's transparency mask: bit set where the picture is white."""
+    stride = ((width + 31) // 32) * 4
+    out = b''
+    for row in reversed(pixels):
+        packed = bytearray(stride)
+        for x, index in enumerate(row):
+            if index == WHITE:
+                packed[x // 8] |= 0x80 >> (x % 8)
+        out += bytes(packed)
+    return out
+
+
+def info_header(width, height, image_size):
+    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 0, image_size, 0, 0, 16, 16)
+
+
+def write_bmp(path, pixels):
+    width, height = len(pixels[0]), len(pixels)
+    image = pixel_rows_4bpp(pixels, width)
+    header = info_header(width, height, len(image)) + palette_bytes()
+    offset = 14 + len(header)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset))
+        f.write(header + image)
+
+
+def write_ico(path, images):
+    entries = b''
+    blobs = b''
+    offset = 6 + 16 * len(images)
+    for pixels in images:
+        size = len(pixels)
+        xor = pixel_rows_4bpp(pixels, size)
+        mask = mask_rows(pixels, size)
+        blob = info_header(size, size * 2, len(xor) + len(mask)) + palette_bytes() + xor + mask
+        entries += struct.pack('<BBBBHHII', size, size, 16, 0, 1, 4, len(blob), offset)
+        blobs += blob
+        offset += len(blob)
+    with open(path, 'wb') as f:
+        f.write(struct.pack('<HHH', 0, 1, len(images)) + entries + blobs)
+
+
+def drive_strip():
+    rows = []
+    for y in range(15):
+        row = []
+        for picture in DRIVE_PICTURES:
+            assert len(picture) == 15 and all(len(line) == 16 for line in picture), picture
+            row += [COLOURS[c] for c in picture[y]]
+        rows.append(row)
+    return rows
+
+
+def opened_disk(width, height, white_outside=False):
+    """An opened hard disk from above: grey housing, yellow platter, grey hub,
+    and the head arm from the lower right onto the platter."""
+    s = width / 67.0
+    cx, cy, radius = 30 * s, 30 * s, 24 * s
+    hub = 5 * s
+    pivot = (56 * s, 56 * s)
+    head = (40 * s, 36 * s)
+    pixels = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            px, py = x + 0.5, y + 0.5
+            inset = max(1, round(2 * s))
+            colour = COLOURS['l']
+            if x < inset or y < inset or x >= width - inset or y >= height - inset:
+                colour = COLOURS['d'] if not white_outside else WHITE
+            d = math.hypot(px - cx, py - cy)
+            if d <= radius:
+                colour = COLOURS['y']
+                if d >= radius - max(1, s):
+                    colour = COLOURS['Y']
+            if d <= hub:
+                colour = COLOURS['d']
+            if d <= hub / 2:
+                colour = COLOURS['l']
+            # the arm: a thick line from the pivot to the head
+            ax, ay = pivot
+            bx, by = head
+            t = max(0.0, min(1.0, ((px - ax) * (bx - ax) + (py - ay) * (by - ay)) /
+                             ((bx - ax) ** 2 + (by - ay) ** 2)))
+            qx, qy = ax + t * (bx - ax), ay + t * (by - ay)
+            if math.hypot(px - qx, py - qy) <= max(1.0, 1.6 * s):
+                colour = COLOURS['k']
+            if math.hypot(px - ax, py - ay) <= 4.5 * s:
+                colour = COLOURS['d']
+            row.append(colour)
+        pixels.append(row)
+    return pixels
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    write_bmp(os.path.join(here, 'drives.bmp'), drive_strip())
+    write_bmp(os.path.join(here, 'about_disk.bmp'), opened_disk(67, 66))
+    write_ico(os.path.join(here, 'volarik.ico'),
+              [opened_disk(32, 32, white_outside=True), opened_disk(16, 16, white_outside=True)])
+
+
+if __name__ == '__main__':
+    main()

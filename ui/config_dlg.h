@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "platform/win32/win32_registry.h"
+
+// The four options as the settings store holds them. OK stores all four and
+// puts them into the running program's settings; Cancel changes nothing.
+class CConfigDlg : public CDialog {
+ public:
+  explicit CConfigDlg(CWnd* parent = nullptr);
+
+  MessageMap GetMessageMap() const override;
+  void DoDataExchange(CDataExchange* exchange) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  void OnEnglishClicked();
+  void LabelOptionBoxes(std::int32_t english);
+
+ private:
+  CButton customWidthsBox;
+  CButton uncNamesBox;
+  CButton floppiesBox;
+  CButton englishBox;
+  std::int32_t englishCheck = 0;
+  std::int32_t floppiesCheck = 0;
+  std::int32_t uncNamesCheck = 0;
+  std::int32_t customWidthsCheck = 0;
+  Win32Registry registry;
+};

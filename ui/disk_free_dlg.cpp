@@ -1,0 +1,187 @@
+#include "ui/disk_free_dlg.h"
+
+#include "framework/data_exchange.h"
+#include "framework/win_app.h"
+#include "res/resource.h"
+#include "settings/interface_text.h"
+#include "survey/drive_scan.h"
+#include "ui/about_dlg.h"
+#include "ui/config_dlg.h"
+#include "ui/main_window_rules.h"
+#include "ui/process_state.h"
+
+namespace {
+
+constexpr MessageEntry kMessageMap[] = {
+    OnMessage<&CDiskFreeDlg::OnSysCommand>(WM_SYSCOMMAND),
+    OnMessage<&CDiskFreeDlg::OnPaint>(WM_PAINT),
+    OnMessage<&CDiskFreeDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
+    OnCommand<&CDiskFreeDlg::RunDriveScan>(BN_CLICKED, IDC_SCAN),
+    OnCommand<&CDiskFreeDlg::ShowAboutBox>(BN_CLICKED, IDC_INFO),
+    OnCommand<&CDiskFreeDlg::OpenOptions>(BN_CLICKED, IDC_CONFIG),
+    OnMessage<&CDiskFreeDlg::OnLButtonUp>(WM_LBUTTONUP),
+    OnNotify<&CDiskFreeDlg::OnClickDriveList>(NM_CLICK, IDC_DRIVE_LIST),
+};
+
+struct ColumnLayout {
+  InterfaceText header;
+  int format;
+};
+
+constexpr ColumnLayout kColumns[kColumnCount] = {
+    {InterfaceText::HeaderName, LVCFMT_CENTER}, {InterfaceText::HeaderFormat, LVCFMT_LEFT},
+    {InterfaceText::HeaderDrive, LVCFMT_LEFT},  {InterfaceText::HeaderTotal, LVCFMT_RIGHT},
+    {InterfaceText::HeaderUsed, LVCFMT_RIGHT},  {InterfaceText::HeaderFree, LVCFMT_RIGHT},
+};
+
+// Columns 0 and 1 read the same in both languages.
+constexpr int kFirstRelabelledColumn = 2;
+
+constexpr UINT kSystemCommandMask = 0xFFF0;
+
+}  // namespace
+
+CDiskFreeDlg::CDiskFreeDlg()
+    : CDialog(IDD_MAIN),
+      windowIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))) {}
+
+MessageMap CDiskFreeDlg::GetMessageMap() const { return kMessageMap; }
+
+void CDiskFreeDlg::DoDataExchange(CDataExchange* exchange) {
+  DDX_Control(exchange, IDOK, exitButton);
+  DDX_Control(exchange, IDC_SCAN, scanButton);
+  DDX_Control(exchange, IDC_CONFIG, configButton);
+  DDX_Control(exchange, IDC_DRIVE_LIST, driveList);
+  DDX_Text(exchange, IDC_STATUS, statusText);
+}
+
+BOOL CDiskFreeDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  AppendAboutEntry();
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIcon));
+  UpdateData(FALSE);
+
+  LoadSettings(registry, appSettings);
+  usageTotals = {1, 1};
+  InsertColumns();
+  driveImages.Create(AfxGetApp()->m_hInstance, IDB_DRIVES, 16, 1, RGB(255, 255, 255));
+  driveList.SetImageList(driveImages, LVSIL_NORMAL);
+  driveList.SetImageList(driveImages, LVSIL_SMALL);
+  RunDriveScan();
+  return TRUE;
+}
+
+void CDiskFreeDlg::AppendAboutEntry() {
+  char entry[128] = {};
+  if (::LoadStringA(AfxGetApp()->m_hInstance, IDS_ABOUT_ENTRY, entry, sizeof(entry)) <= 0) return;
+  const HMENU systemMenu = ::GetSystemMenu(m_hWnd, FALSE);
+  if (systemMenu == nullptr) return;
+  ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUT, entry);
+}
+
+void CDiskFreeDlg::InsertColumns() {
+  const std::int32_t english = appSettings.english;
+  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
+  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
+  const ColumnWidthArray& widths = ColumnWidthsToApply(appSettings);
+  for (int column = 0; column < kColumnCount; ++column) {
+    driveList.InsertColumn(column, LookupText(kColumns[column].header, english),
+                           kColumns[column].format, widths[column]);
+  }
+}
+
+void CDiskFreeDlg::OnOK() {
+  SaveColumnWidths();
+  CDialog::OnOK();
+}
+
+void CDiskFreeDlg::RunDriveScan() { ::RunDriveScan(drives, *this, appSettings, usageTotals); }
+
+void CDiskFreeDlg::ShowAboutBox() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
+  if ((command & kSystemCommandMask) == IDM_ABOUT) {
+    ShowAboutBox();
+  } else {
+    Default();
+  }
+}
+
+void CDiskFreeDlg::OpenOptions() {
+  const AppSettings before = appSettings;
+  SaveColumnWidths();
+  CConfigDlg options;
+  options.DoModal();
+  ApplyLanguage();
+  if (OptionsNeedRescan(before, appSettings)) RunDriveScan();
+  ApplyColumnWidths();
+}
+
+void CDiskFreeDlg::ApplyLanguage() {
+  const std::int32_t english = appSettings.english;
+  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
+  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
+  for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
+    driveList.SetColumnText(column, LookupText(kColumns[column].header, english));
+  }
+}
+
+void CDiskFreeDlg::ApplyColumnWidths() {
+  const ColumnWidthArray& widths = ColumnWidthsToApply(appSettings);
+  for (int column = 0; column < kColumnCount; ++column) {
+    driveList.SetColumnWidth(column, widths[column]);
+  }
+}
+
+HICON CDiskFreeDlg::OnQueryDragIcon() { return windowIcon; }
+
+// The point is in the window's client coordinates; the list reads it as its
+// own.
+void CDiskFreeDlg::OnLButtonUp(UINT, POINT point) {
+  switch (LeftButtonOutcomeForItem(driveList.HitTest(point))) {
+    case LeftButtonOutcome::Beep:
+      ::MessageBeep(0xFFFFFFFF);
+      break;
+    case LeftButtonOutcome::ShowZero:
+      MessageBox("0");
+      break;
+    case LeftButtonOutcome::ShowOne:
+      MessageBox("1");
+      break;
+    case LeftButtonOutcome::Nothing:
+      break;
+  }
+  Default();
+}
+
+void CDiskFreeDlg::OnClickDriveList(NMHDR*, LRESULT* result) { *result = 0; }
+
+void CDiskFreeDlg::ShowStatus(const char* text) {
+  statusText = text;
+  UpdateData(FALSE);
+}
+
+void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, appSettings); }
+
+void CDiskFreeDlg::DeleteAllRows() { driveList.DeleteAllItems(); }
+
+void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
+  driveList.InsertItem(row, name.c_str(), static_cast<int>(image));
+}
+
+void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
+  driveList.SetItemText(row, column, text.c_str());
+}
+
+void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
+
+void CDiskFreeDlg::RepaintWindow() { InvalidateRect(nullptr, TRUE); }
+
+std::int32_t CDiskFreeDlg::ColumnWidth(int column) const {
+  return driveList.GetColumnWidth(column);
+}

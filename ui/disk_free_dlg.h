@@ -1,0 +1,64 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "framework/controls.h"
+#include "framework/dialog.h"
+#include "platform/win32/win32_drive_queries.h"
+#include "platform/win32/win32_registry.h"
+#include "settings/settings_store.h"
+#include "survey/scan_host.h"
+
+// The main window: the drive table, the four buttons, the status text and
+// the usage bar. It is the scan's host and the source of the stored widths.
+class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
+ public:
+  CDiskFreeDlg();
+
+  MessageMap GetMessageMap() const override;
+  void DoDataExchange(CDataExchange* exchange) override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  void RunDriveScan();
+  void ShowAboutBox();
+  void OpenOptions();
+  void OnSysCommand(UINT command, LPARAM position);
+  void OnPaint();
+  HICON OnQueryDragIcon();
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnClickDriveList(NMHDR* notification, LRESULT* result);
+
+  void ApplyLanguage();
+  void ApplyColumnWidths();
+
+  // ScanHost
+  void ShowStatus(const char* text) override;
+  void SaveColumnWidths() override;
+  void DeleteAllRows() override;
+  void InsertRow(int row, const std::string& name, DriveImage image) override;
+  void SetCell(int row, int column, const std::string& text) override;
+  void ShowMessage(const char* text) override;
+  void RepaintWindow() override;
+
+  // ColumnWidthSource
+  std::int32_t ColumnWidth(int column) const override;
+
+ private:
+  void AppendAboutEntry();
+  void InsertColumns();
+  void PaintMinimised();
+  void PaintUsageBar();
+
+  CImageList driveImages;
+  CButton exitButton;
+  CButton scanButton;
+  CButton configButton;
+  CListCtrl driveList;
+  std::string statusText;
+  HICON windowIcon;
+  Win32DriveQueries drives;
+  Win32Registry registry;
+};

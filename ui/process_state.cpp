@@ -1,0 +1,4 @@
+#include "ui/process_state.h"
+
+AppSettings appSettings;
+UsageTotals usageTotals;
