@@ -1,7 +1,6 @@
 #include "framework/cmd_target.h"
 
-bool CCmdTarget::DispatchMessageEntry(UINT message, WPARAM wParam, LPARAM lParam,
-                                      LRESULT& result) {
+bool CCmdTarget::DispatchMessageEntry(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   UINT code = 0;
   UINT id = 0;
   if (message == WM_COMMAND) {

@@ -5,8 +5,8 @@ CImageList::~CImageList() {
 }
 
 BOOL CImageList::Create(HINSTANCE instance, UINT bitmapId, int width, int grow, COLORREF mask) {
-  imageList_ =
-      ImageList_LoadImageA(instance, MAKEINTRESOURCEA(bitmapId), width, grow, mask, IMAGE_BITMAP, 0);
+  imageList_ = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(bitmapId), width, grow, mask,
+                                    IMAGE_BITMAP, 0);
   return imageList_ != nullptr;
 }
 
@@ -20,9 +20,10 @@ int CListCtrl::InsertColumn(int column, const char* heading, int format, int wid
                                       reinterpret_cast<LPARAM>(&descriptor)));
 }
 
-BOOL CListCtrl::SetColumnText(int column, const char* heading) {
+BOOL CListCtrl::SetColumnText(int column, const char* heading, int format) {
   LVCOLUMNA descriptor{};
-  descriptor.mask = LVCF_TEXT;
+  descriptor.mask = LVCF_TEXT | LVCF_FMT;
+  descriptor.fmt = format;
   descriptor.pszText = const_cast<char*>(heading);
   descriptor.cchTextMax = 10;
   return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNA, static_cast<WPARAM>(column),
@@ -34,7 +35,8 @@ BOOL CListCtrl::SetColumnWidth(int column, int width) {
 }
 
 int CListCtrl::GetColumnWidth(int column) const {
-  return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+  return static_cast<int>(
+      ::SendMessageA(m_hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
 }
 
 BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
@@ -68,8 +70,7 @@ void CListCtrl::SetImageList(const CImageList& images, int which) {
               reinterpret_cast<LPARAM>(images.GetSafeHandle()));
 }
 
-CPaintDC::CPaintDC(CWnd* window)
-    : window_(window->m_hWnd), dc_(::BeginPaint(window_, &paint_)) {}
+CPaintDC::CPaintDC(CWnd* window) : window_(window->m_hWnd), dc_(::BeginPaint(window_, &paint_)) {}
 
 CPaintDC::~CPaintDC() { ::EndPaint(window_, &paint_); }
 

@@ -27,7 +27,9 @@ class CImageList {
 class CListCtrl : public CWnd {
  public:
   int InsertColumn(int column, const char* heading, int format, int width);
-  BOOL SetColumnText(int column, const char* heading);
+  // Relabels a column; its alignment goes along unchanged, since some list
+  // views reset a column to left-aligned when a change names only the text.
+  BOOL SetColumnText(int column, const char* heading, int format);
   BOOL SetColumnWidth(int column, int width);
   // 0 for a column the list does not have.
   int GetColumnWidth(int column) const;

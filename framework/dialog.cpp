@@ -115,8 +115,8 @@ void CDialog::CenterWindow() {
   const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof(monitor);
-  ::GetMonitorInfoA(::MonitorFromWindow(owner != nullptr ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST),
-                    &monitor);
+  ::GetMonitorInfoA(
+      ::MonitorFromWindow(owner != nullptr ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
   const RECT& workArea = monitor.rcWork;
 
   // Over a visible, not minimised owner; else in the work area.

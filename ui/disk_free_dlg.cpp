@@ -127,7 +127,8 @@ void CDiskFreeDlg::ApplyLanguage() {
   exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
   scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
   for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
-    driveList.SetColumnText(column, LookupText(kColumns[column].header, english));
+    driveList.SetColumnText(column, LookupText(kColumns[column].header, english),
+                            kColumns[column].format);
   }
 }
 

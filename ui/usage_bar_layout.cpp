@@ -28,5 +28,6 @@ PixelRect UsageBarArea(const PixelRect& frame) {
 UsageBarParts LayoutUsageBar(const PixelRect& area, std::int64_t usedMB, std::int64_t totalMB) {
   const int height = std::max(0, area.bottom - area.top);
   const int usedTop = area.bottom - UsedHeight(height, usedMB, totalMB);
-  return {{area.left, usedTop, area.right, area.bottom}, {area.left, area.top, area.right, usedTop}};
+  return {{area.left, usedTop, area.right, area.bottom},
+          {area.left, area.top, area.right, usedTop}};
 }

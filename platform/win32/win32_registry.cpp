@@ -40,8 +40,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const char* path) {
   return std::make_unique<Win32RegistryKey>(key);
 }
 
-std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const char* path,
-                                                           const char* keyClass) {
+std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const char* path, const char* keyClass) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, const_cast<char*>(keyClass),
