@@ -1,0 +1,374 @@
+#include "automation.h"
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <thread>
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  ::SendMessageA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[128] = {};
+  ::GetClassNameA(window, name, sizeof(name));
+  return name;
+}
+
+RECT RectInClient(HWND window, HWND client) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ::MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+namespace {
+
+struct WindowSearch {
+  DWORD processId;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && ::IsWindowVisible(window) && ClassName(window) == "#32770") {
+    search->found.push_back(window);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> DialogsOf(DWORD processId) {
+  WindowSearch search{processId, {}};
+  ::EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForDialog(DWORD processId, const std::string& caption) {
+  HWND dialog = nullptr;
+  WaitUntil([&] {
+    for (HWND window : DialogsOf(processId)) {
+      if (WindowText(window) == caption) dialog = window;
+    }
+    return dialog != nullptr;
+  });
+  return dialog;
+}
+
+std::string MessageBoxText(HWND box) {
+  for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == "Static" && !WindowText(child).empty()) return WindowText(child);
+  }
+  return {};
+}
+
+class Volarik::RemoteBuffer {
+ public:
+  explicit RemoteBuffer(HANDLE process, SIZE_T size = 4096)
+      : process_(process),
+        address_(static_cast<char*>(
+            ::VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))) {}
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  ~RemoteBuffer() { ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+
+  char* At(SIZE_T offset) const { return address_ + offset; }
+  LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+  void Write(const void* data, SIZE_T size, SIZE_T offset = 0) const {
+    ::WriteProcessMemory(process_, address_ + offset, data, size, nullptr);
+  }
+  void Read(void* data, SIZE_T size, SIZE_T offset = 0) const {
+    ::ReadProcessMemory(process_, address_ + offset, data, size, nullptr);
+  }
+  std::string ReadText(SIZE_T offset) const {
+    char text[256] = {};
+    Read(text, sizeof(text) - 1, offset);
+    return text;
+  }
+
+ private:
+  HANDLE process_;
+  char* address_;
+};
+
+namespace {
+
+constexpr SIZE_T kTextOffset = 1024;
+constexpr int kTextCapacity = 255;
+
+struct MainWindowSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<MainWindowSearch*>(parameter);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && ::IsWindowVisible(window) &&
+      WindowText(window) == kMainCaption) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+Volarik::Volarik(const char* program) {
+  std::string commandLine = std::string("\"") + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  if (!::CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        "C:\\", &startup, &process_)) {
+    return;
+  }
+  WaitUntil([&] {
+    MainWindowSearch search{process_.dwProcessId, nullptr};
+    ::EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
+    main_ = search.found;
+    return main_ != nullptr;
+  });
+}
+
+Volarik::~Volarik() {
+  if (process_.hProcess == nullptr) return;
+  if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    ::TerminateProcess(process_.hProcess, 1);
+    ::WaitForSingleObject(process_.hProcess, 5000);
+  }
+  ::CloseHandle(process_.hThread);
+  ::CloseHandle(process_.hProcess);
+}
+
+bool Volarik::WaitForExit(std::chrono::milliseconds timeout) {
+  return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout.count())) ==
+         WAIT_OBJECT_0;
+}
+
+DWORD Volarik::ExitCode() const {
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+void Volarik::Click(int id) const { ::SendMessageA(Item(id), BM_CLICK, 0, 0); }
+
+void Volarik::PostClick(int id) const {
+  ::PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(id)));
+}
+
+std::vector<std::vector<std::string>> Volarik::Rows() const {
+  RemoteBuffer buffer(process_.hProcess);
+  const int count = static_cast<int>(::SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+  std::vector<std::vector<std::string>> rows;
+  for (int row = 0; row < count; ++row) {
+    std::vector<std::string> cells;
+    for (int column = 0; column < 6; ++column) {
+      LVITEMA item{};
+      item.iSubItem = column;
+      item.pszText = buffer.At(kTextOffset);
+      item.cchTextMax = kTextCapacity;
+      buffer.Write(&item, sizeof(item));
+      const char none = '\0';
+      buffer.Write(&none, 1, kTextOffset);
+      ::SendMessageA(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
+      cells.push_back(buffer.ReadText(kTextOffset));
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+std::vector<int> Volarik::Pictures() const {
+  RemoteBuffer buffer(process_.hProcess);
+  const int count = static_cast<int>(::SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+  std::vector<int> pictures;
+  for (int row = 0; row < count; ++row) {
+    LVITEMA item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    buffer.Write(&item, sizeof(item));
+    ::SendMessageA(List(), LVM_GETITEMA, 0, buffer.Address());
+    buffer.Read(&item, sizeof(item));
+    pictures.push_back(item.iImage);
+  }
+  return pictures;
+}
+
+namespace {
+
+HWND HeaderOf(HWND list) {
+  return reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+}
+
+}  // namespace
+
+std::vector<std::string> Volarik::Headers() const {
+  RemoteBuffer buffer(process_.hProcess);
+  const HWND header = HeaderOf(List());
+  const int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  std::vector<std::string> headers;
+  for (int column = 0; column < count; ++column) {
+    HDITEMA item{};
+    item.mask = HDI_TEXT;
+    item.pszText = buffer.At(kTextOffset);
+    item.cchTextMax = kTextCapacity;
+    buffer.Write(&item, sizeof(item));
+    ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
+    headers.push_back(buffer.ReadText(kTextOffset));
+  }
+  return headers;
+}
+
+std::vector<int> Volarik::HeaderFormats() const {
+  RemoteBuffer buffer(process_.hProcess);
+  const HWND header = HeaderOf(List());
+  const int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  std::vector<int> formats;
+  for (int column = 0; column < count; ++column) {
+    HDITEMA item{};
+    item.mask = HDI_FORMAT;
+    buffer.Write(&item, sizeof(item));
+    ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
+    buffer.Read(&item, sizeof(item));
+    formats.push_back(item.fmt & HDF_JUSTIFYMASK);
+  }
+  return formats;
+}
+
+int Volarik::ColumnWidth(int column) const {
+  return static_cast<int>(::SendMessageA(List(), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+void Volarik::SetColumnWidth(int column, int width) const {
+  ::SendMessageA(List(), LVM_SETCOLUMNWIDTH, column, width);
+}
+
+void Volarik::SetCellText(int row, int column, const std::string& text) const {
+  RemoteBuffer buffer(process_.hProcess);
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = buffer.At(kTextOffset);
+  buffer.Write(&item, sizeof(item));
+  buffer.Write(text.c_str(), text.size() + 1, kTextOffset);
+  ::SendMessageA(List(), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
+}
+
+RECT Volarik::ItemRect(int row) const {
+  RemoteBuffer buffer(process_.hProcess);
+  RECT rect{};
+  rect.left = LVIR_BOUNDS;
+  buffer.Write(&rect, sizeof(rect));
+  ::SendMessageA(List(), LVM_GETITEMRECT, static_cast<WPARAM>(row), buffer.Address());
+  buffer.Read(&rect, sizeof(rect));
+  return rect;
+}
+
+namespace settings_key {
+
+void Clear() { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKey); }
+
+namespace {
+
+void SetValue(const char* name, DWORD type, const void* data, DWORD size) {
+  HKEY key = nullptr;
+  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+  ::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
+  ::RegCloseKey(key);
+}
+
+}  // namespace
+
+void SetString(const char* name, const std::string& bytes) {
+  SetValue(name, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+void SetDword(const char* name, std::uint32_t value) {
+  SetValue(name, REG_DWORD, &value, sizeof(value));
+}
+
+Value Read(const char* name) {
+  Value value;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return value;
+  }
+  char data[1024] = {};
+  DWORD size = sizeof(data);
+  if (::RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
+      ERROR_SUCCESS) {
+    value.exists = true;
+    value.bytes.assign(data, size);
+  }
+  ::RegCloseKey(key);
+  return value;
+}
+
+std::vector<std::string> ValueNames() {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return names;
+  }
+  for (DWORD index = 0;; ++index) {
+    char name[256] = {};
+    DWORD length = sizeof(name);
+    if (::RegEnumValueA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    names.push_back(name);
+  }
+  ::RegCloseKey(key);
+  return names;
+}
+
+}  // namespace settings_key
+
+COLORREF ScreenPixel(int x, int y) {
+  const HDC screen = ::GetDC(nullptr);
+  const COLORREF colour = ::GetPixel(screen, x, y);
+  ::ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+bool SaveScreenshot(HWND window, const std::string& name) {
+  const char* folder = std::getenv("VOLARIK_E2E_SCREENSHOTS");
+  if (folder == nullptr) return false;
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  // ImageMagick of the host, started through Wine's support for Unix programs.
+  std::string command = "/usr/bin/import -window root -crop " +
+                        std::to_string(rect.right - rect.left) + "x" +
+                        std::to_string(rect.bottom - rect.top) + "+" + std::to_string(rect.left) +
+                        "+" + std::to_string(rect.top) + " +repage " + folder + "/" + name + ".png";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    return false;
+  }
+  ::WaitForSingleObject(process.hProcess, 20000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return true;
+}

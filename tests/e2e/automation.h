@@ -1,0 +1,89 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Drives the program from outside, as a user or an assistive tool would:
+// windows by caption and class, controls by id, texts read across processes.
+
+inline constexpr const char* kProgramPath = "C:\\volarik\\volarik.exe";
+inline constexpr const char* kMainCaption = "Volarik 1.1b";
+inline constexpr const char* kSettingsKey = "SOFTWARE\\Merrow Software\\Volarik";
+inline constexpr std::chrono::milliseconds kTimeout{20000};
+
+// Polls until `condition` holds or the timeout passes; the condition's last answer.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = kTimeout);
+
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+// A window's rectangle in its parent's (or, top-level, the owner's) client coordinates.
+RECT RectInClient(HWND window, HWND client);
+
+// The program's top-level dialog windows ("#32770") with this caption, or with any caption.
+std::vector<HWND> DialogsOf(DWORD processId);
+HWND WaitForDialog(DWORD processId, const std::string& caption);
+// The text of a message box: its static control's text.
+std::string MessageBoxText(HWND box);
+
+class Volarik {
+ public:
+  explicit Volarik(const char* program = kProgramPath);
+  Volarik(const Volarik&) = delete;
+  Volarik& operator=(const Volarik&) = delete;
+  // Ends the process if a case left it running.
+  ~Volarik();
+
+  bool Started() const { return main_ != nullptr; }
+  HWND Main() const { return main_; }
+  HWND Item(int id) const { return ::GetDlgItem(main_, id); }
+  HWND List() const { return Item(1007); }
+  DWORD ProcessId() const { return process_.dwProcessId; }
+  bool WaitForExit(std::chrono::milliseconds timeout = kTimeout);
+  DWORD ExitCode() const;
+
+  // A click that returns when the handler has run (no dialog must open).
+  void Click(int id) const;
+  // A click that returns at once, for buttons that open a modal dialog.
+  void PostClick(int id) const;
+
+  std::vector<std::vector<std::string>> Rows() const;
+  std::vector<int> Pictures() const;
+  std::vector<std::string> Headers() const;
+  std::vector<int> HeaderFormats() const;
+  int ColumnWidth(int column) const;
+  void SetColumnWidth(int column, int width) const;
+  void SetCellText(int row, int column, const std::string& text) const;
+  RECT ItemRect(int row) const;
+
+ private:
+  // A buffer inside the program, for messages that carry pointers.
+  class RemoteBuffer;
+
+  PROCESS_INFORMATION process_{};
+  HWND main_ = nullptr;
+};
+
+// The settings key of HKEY_LOCAL_MACHINE, as the program sees it.
+namespace settings_key {
+void Clear();
+void SetString(const char* name, const std::string& bytes);
+void SetDword(const char* name, std::uint32_t value);
+struct Value {
+  bool exists = false;
+  DWORD type = 0;
+  std::string bytes;
+};
+Value Read(const char* name);
+std::vector<std::string> ValueNames();
+}  // namespace settings_key
+
+// The screen as the X display shows it.
+COLORREF ScreenPixel(int x, int y);
+// Saves a PNG of a window under the run's screenshot folder.
+bool SaveScreenshot(HWND window, const std::string& name);

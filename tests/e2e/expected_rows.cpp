@@ -1,0 +1,86 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "program_test.h"
+
+namespace {
+
+struct Counts {
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  bool operator==(const Counts&) const = default;
+};
+
+Counts CountsOf(char letter) {
+  const char root[] = {letter, ':', '\\', '\0'};
+  Counts counts;
+  ::GetDiskFreeSpaceA(root, &counts.sectorsPerCluster, &counts.bytesPerSector,
+                      &counts.freeClusters, &counts.totalClusters);
+  return counts;
+}
+
+std::vector<Counts> CountsOf(const std::string& letters) {
+  std::vector<Counts> all;
+  for (char letter : letters) all.push_back(CountsOf(letter));
+  return all;
+}
+
+std::uint64_t Kilobytes(DWORD clusters, const Counts& counts) {
+  return ((std::uint64_t{clusters} * counts.sectorsPerCluster) >> 10) * counts.bytesPerSector;
+}
+
+// Thousandths of a megabyte: "0,ddd" above zero, else plain decimal.
+std::string ThousandthsText(std::int64_t thousandths) {
+  if (thousandths <= 0) return std::to_string(thousandths);
+  std::string digits = std::to_string(1000 + thousandths);
+  return "0," + digits.substr(1);
+}
+
+std::string SizeText(std::uint64_t kilobytes) {
+  if (kilobytes >= 1024) return std::to_string(kilobytes / 1024);
+  return ThousandthsText(static_cast<std::int64_t>(kilobytes * 1000 / 1024));
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> ExpectedRows(const std::string& letters) {
+  std::vector<std::vector<std::string>> rows;
+  std::int64_t sums[3] = {0, 0, 0};
+  for (char letter : letters) {
+    const char root[] = {letter, ':', '\\', '\0'};
+    char label[MAX_PATH + 1] = {};
+    char fileSystem[MAX_PATH + 1] = {};
+    ::GetVolumeInformationA(root, label, sizeof(label), nullptr, nullptr, nullptr, fileSystem,
+                            sizeof(fileSystem));
+    const Counts counts = CountsOf(letter);
+    const std::uint64_t totalKB = Kilobytes(counts.totalClusters, counts);
+    const std::uint64_t freeKB = Kilobytes(counts.freeClusters, counts);
+    const auto totalMB = static_cast<std::int64_t>(totalKB / 1024);
+    const auto freeMB = static_cast<std::int64_t>(freeKB / 1024);
+    const std::int64_t usedMB = totalMB - freeMB;
+    const std::string used =
+        usedMB != 0
+            ? std::to_string(usedMB)
+            : ThousandthsText((static_cast<std::int64_t>(totalKB) - static_cast<std::int64_t>(freeKB)) *
+                              1000 / 1024);
+    rows.push_back({label, fileSystem, std::string{letter, ':'}, SizeText(totalKB), used,
+                    SizeText(freeKB)});
+    sums[0] += totalKB >= 1024 ? totalMB : 0;
+    sums[1] += usedMB;
+    sums[2] += freeKB >= 1024 ? freeMB : 0;
+  }
+  rows.push_back({" ", " ", "", std::to_string(sums[0]), std::to_string(sums[1]),
+                  std::to_string(sums[2])});
+  return rows;
+}
+
+TableAndDrives StableScan(const Volarik& program, const std::string& letters) {
+  TableAndDrives table;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::vector<Counts> before = CountsOf(letters);
+    program.Click(kScan);
+    table = {program.Rows(), ExpectedRows(letters)};
+    if (CountsOf(letters) == before) break;
+  }
+  return table;
+}
