@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
 #include <thread>
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
@@ -134,8 +133,8 @@ Volarik::Volarik(const char* program) {
   std::string commandLine = std::string("\"") + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
-  if (!::CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        "C:\\", &startup, &process_)) {
+  if (!::CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, "C:\\",
+                        &startup, &process_)) {
     return;
   }
   WaitUntil([&] {
@@ -170,8 +169,7 @@ DWORD Volarik::ExitCode() const {
 void Volarik::Click(int id) const { ::SendMessageA(Item(id), BM_CLICK, 0, 0); }
 
 void Volarik::PostClick(int id) const {
-  ::PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Item(id)));
+  ::PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
 }
 
 std::vector<std::vector<std::string>> Volarik::Rows() const {
@@ -351,24 +349,46 @@ COLORREF ScreenPixel(int x, int y) {
 }
 
 bool SaveScreenshot(HWND window, const std::string& name) {
-  const char* folder = std::getenv("VOLARIK_E2E_SCREENSHOTS");
-  if (folder == nullptr) return false;
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  // ImageMagick of the host, started through Wine's support for Unix programs.
-  std::string command = "/usr/bin/import -window root -crop " +
-                        std::to_string(rect.right - rect.left) + "x" +
-                        std::to_string(rect.bottom - rect.top) + "+" + std::to_string(rect.left) +
-                        "+" + std::to_string(rect.top) + " +repage " + folder + "/" + name + ".png";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-    return false;
-  }
-  ::WaitForSingleObject(process.hProcess, 20000);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return true;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const HDC screen = ::GetDC(nullptr);
+  const HDC memory = ::CreateCompatibleDC(screen);
+  const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  const HGDIOBJ previous = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  ::SelectObject(memory, previous);
+
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof(info);
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  info.biSizeImage = stride * static_cast<DWORD>(height);
+  std::vector<char> pixels(info.biSizeImage);
+  ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+
+  // A bitmap file in the prefix; the session turns it into a PNG when it ends.
+  ::CreateDirectoryA(kScreenshotFolder, nullptr);
+  const std::string path = std::string(kScreenshotFolder) + "\\" + name + ".bmp";
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(header) + sizeof(info);
+  header.bfSize = header.bfOffBits + info.biSizeImage;
+  DWORD written = 0;
+  bool ok = ::WriteFile(file, &header, sizeof(header), &written, nullptr) &&
+            ::WriteFile(file, &info, sizeof(info), &written, nullptr) &&
+            ::WriteFile(file, pixels.data(), info.biSizeImage, &written, nullptr);
+  ::CloseHandle(file);
+  return ok;
 }

@@ -85,5 +85,6 @@ std::vector<std::string> ValueNames();
 
 // The screen as the X display shows it.
 COLORREF ScreenPixel(int x, int y);
-// Saves a PNG of a window under the run's screenshot folder.
+inline constexpr const char* kScreenshotFolder = "C:\\screenshots";
+// Saves a picture of a window as the screen shows it, under kScreenshotFolder.
 bool SaveScreenshot(HWND window, const std::string& name);

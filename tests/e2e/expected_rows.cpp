@@ -14,8 +14,8 @@ struct Counts {
 Counts CountsOf(char letter) {
   const char root[] = {letter, ':', '\\', '\0'};
   Counts counts;
-  ::GetDiskFreeSpaceA(root, &counts.sectorsPerCluster, &counts.bytesPerSector,
-                      &counts.freeClusters, &counts.totalClusters);
+  ::GetDiskFreeSpaceA(root, &counts.sectorsPerCluster, &counts.bytesPerSector, &counts.freeClusters,
+                      &counts.totalClusters);
   return counts;
 }
 
@@ -58,19 +58,18 @@ std::vector<std::vector<std::string>> ExpectedRows(const std::string& letters) {
     const auto totalMB = static_cast<std::int64_t>(totalKB / 1024);
     const auto freeMB = static_cast<std::int64_t>(freeKB / 1024);
     const std::int64_t usedMB = totalMB - freeMB;
-    const std::string used =
-        usedMB != 0
-            ? std::to_string(usedMB)
-            : ThousandthsText((static_cast<std::int64_t>(totalKB) - static_cast<std::int64_t>(freeKB)) *
-                              1000 / 1024);
-    rows.push_back({label, fileSystem, std::string{letter, ':'}, SizeText(totalKB), used,
-                    SizeText(freeKB)});
+    const std::string used = usedMB != 0 ? std::to_string(usedMB)
+                                         : ThousandthsText((static_cast<std::int64_t>(totalKB) -
+                                                            static_cast<std::int64_t>(freeKB)) *
+                                                           1000 / 1024);
+    rows.push_back(
+        {label, fileSystem, std::string{letter, ':'}, SizeText(totalKB), used, SizeText(freeKB)});
     sums[0] += totalKB >= 1024 ? totalMB : 0;
     sums[1] += usedMB;
     sums[2] += freeKB >= 1024 ? freeMB : 0;
   }
-  rows.push_back({" ", " ", "", std::to_string(sums[0]), std::to_string(sums[1]),
-                  std::to_string(sums[2])});
+  rows.push_back(
+      {" ", " ", "", std::to_string(sums[0]), std::to_string(sums[1]), std::to_string(sums[2])});
   return rows;
 }
 
