@@ -30,6 +30,10 @@ class DriveQueries {
   // drive that is not connected to a share; `unc` is then unspecified.
   virtual bool DrivePathToUnc(const std::string& root, std::string& unc) = 0;
 
+  // The drive column's text: the letter and colon, or where a system has no
+  // letters, what the user knows the drive by.
+  virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
+
   // The scan moves the current directory from drive to drive and puts it
   // back when it ends, so that it holds no drive busy.
   virtual std::string CurrentDirectory() = 0;

@@ -27,7 +27,7 @@ std::string NameText(DriveQueries& drives, const std::string& root, const std::s
 std::string DriveText(DriveQueries& drives, const std::string& root, bool uncNames) {
   std::string unc;
   if (uncNames && drives.DrivePathToUnc(root, unc)) return unc;
-  return root.substr(0, 2);
+  return drives.DriveName(root);
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "platform/linux/mount_table.h"
+
+#include <libmount/libmount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string_view>
+
+#include "survey/drive_image.h"
+
+namespace {
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool IsUnder(std::string_view path, std::string_view directory) {
+  return path == directory ||
+         (StartsWith(path, directory) && path.size() > directory.size() &&
+          path[directory.size()] == '/');
+}
+
+constexpr std::array kPseudoTypes = {
+    "proc",      "sysfs",     "cgroup",      "cgroup2",    "devpts",  "devtmpfs", "mqueue",
+    "debugfs",   "tracefs",   "securityfs",  "pstore",     "efivarfs", "bpf",     "autofs",
+    "binfmt_misc", "fusectl", "configfs",    "hugetlbfs",  "nsfs",    "rpc_pipefs",
+    "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal"};
+
+constexpr std::array kNetworkTypes = {"nfs",  "nfs4", "afs",       "coda",      "ceph",
+                                      "glusterfs", "9p", "fuse.sshfs", "smbfs", "smb3",
+                                      "cifs", "ncpfs", "fuse.glusterfs", "lustre", "gfs2"};
+
+constexpr std::array kSystemDirectories = {"/dev", "/run", "/sys", "/proc"};
+constexpr std::array kContainerStorage = {"/var/lib/docker", "/var/lib/containers",
+                                          "/run/containerd", "/run/docker"};
+
+template <std::size_t N>
+bool Contains(const std::array<const char*, N>& list, std::string_view value) {
+  return std::any_of(list.begin(), list.end(), [&](const char* item) { return value == item; });
+}
+
+template <std::size_t N>
+bool UnderAny(const std::array<const char*, N>& directories, std::string_view path) {
+  return std::any_of(directories.begin(), directories.end(),
+                     [&](const char* directory) { return IsUnder(path, directory); });
+}
+
+bool IsRamDisk(const MountEntry& mount) {
+  return mount.fileSystemType == "tmpfs" || mount.fileSystemType == "ramfs";
+}
+
+bool IsDrive(const MountEntry& mount) {
+  const std::string& type = mount.fileSystemType;
+  if (Contains(kPseudoTypes, type)) return false;
+  if (IsRamDisk(mount)) return !UnderAny(kSystemDirectories, mount.target);
+  if (type == "overlay") return !UnderAny(kContainerStorage, mount.target);
+  if (type == "squashfs" && IsUnder(mount.target, "/snap")) return false;
+  if (IsNetworkMount(mount)) return true;
+  // Other local file systems count when they stand on a device.
+  return StartsWith(mount.source, "/dev/") || type == "zfs" || type == "btrfs";
+}
+
+bool IsFloppy(const MountEntry& mount) {
+  return StartsWith(mount.source, "/dev/fd") && mount.source.size() > 7 &&
+         std::isdigit(static_cast<unsigned char>(mount.source[7]));
+}
+
+std::uint32_t TypeOf(const MountEntry& mount, const DeviceFacts& facts) {
+  if (IsNetworkMount(mount)) return kDriveRemote;
+  if (IsRamDisk(mount)) return kDriveRamDisk;
+  const std::string& type = mount.fileSystemType;
+  if (type == "iso9660" || type == "udf" || StartsWith(mount.source, "/dev/sr")) {
+    return kDriveCdRom;
+  }
+  if (IsFloppy(mount) || (StartsWith(mount.source, "/dev/") && facts.removable(mount.source))) {
+    return kDriveRemovable;
+  }
+  return kDriveFixed;
+}
+
+// Of two mounts of one device the whole file system wins over a bind of a
+// deeper directory, then the shorter mount point.
+bool Preferred(const MountEntry& candidate, const MountEntry& kept) {
+  const bool candidateWhole = candidate.root == "/";
+  const bool keptWhole = kept.root == "/";
+  if (candidateWhole != keptWhole) return candidateWhole;
+  return candidate.target.size() < kept.target.size();
+}
+
+}  // namespace
+
+std::vector<MountEntry> ReadMountTable(const std::string& path) {
+  std::vector<MountEntry> entries;
+  libmnt_table* table = mnt_new_table();
+  if (table == nullptr) return entries;
+  const int parsed =
+      path.empty() ? mnt_table_parse_mtab(table, nullptr) : mnt_table_parse_file(table, path.c_str());
+  libmnt_iter* iterator = mnt_new_iter(MNT_ITER_FORWARD);
+  libmnt_fs* fs = nullptr;
+  while (parsed == 0 && iterator != nullptr && mnt_table_next_fs(table, iterator, &fs) == 0) {
+    const auto text = [](const char* value) { return value != nullptr ? std::string(value) : ""; };
+    entries.push_back({text(mnt_fs_get_source(fs)), text(mnt_fs_get_target(fs)),
+                       text(mnt_fs_get_fstype(fs)), text(mnt_fs_get_root(fs)),
+                       mnt_fs_get_devno(fs)});
+    if (entries.back().root.empty()) entries.back().root = "/";
+  }
+  mnt_free_iter(iterator);
+  mnt_unref_table(table);
+  return entries;
+}
+
+std::string DecodeUdevEscapes(const std::string& name) {
+  std::string decoded;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+      decoded += static_cast<char>(std::stoi(name.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      decoded += name[i];
+    }
+  }
+  return decoded;
+}
+
+DeviceFacts SystemDeviceFacts() {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> labels;
+  std::error_code error;
+  for (const auto& link : fs::directory_iterator("/dev/disk/by-label", error)) {
+    const fs::path device = fs::canonical(link.path(), error);
+    if (!error) labels[device.string()] = DecodeUdevEscapes(link.path().filename().string());
+  }
+  DeviceFacts facts;
+  facts.label = [labels](const std::string& device) {
+    std::error_code error;
+    const std::string canonical = std::filesystem::canonical(device, error).string();
+    const auto found = labels.find(error ? device : canonical);
+    return found != labels.end() ? found->second : std::string{};
+  };
+  facts.removable = [](const std::string& device) {
+    std::error_code error;
+    const std::string name = std::filesystem::canonical(device, error).filename().string();
+    if (error) return false;
+    // A partition's removable flag is its disk's: /sys/class/block/sdb1/../removable.
+    for (const std::string& flag : {"/sys/class/block/" + name + "/removable",
+                                   "/sys/class/block/" + name + "/../removable"}) {
+      std::ifstream file(flag);
+      int removable = 0;
+      if (file >> removable) return removable == 1;
+    }
+    return false;
+  };
+  return facts;
+}
+
+bool IsNetworkMount(const MountEntry& mount) {
+  const std::string& type = mount.fileSystemType;
+  if (Contains(kNetworkTypes, type)) return true;
+  if (mount.source.find(':') != std::string::npos && !StartsWith(mount.source, "/")) return true;
+  return StartsWith(mount.source, "//") && (type == "smbfs" || type == "smb3" || type == "cifs");
+}
+
+DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
+                            const std::function<bool(const MountEntry&)>& keep) {
+  // One mount per device, in the table order of the first one seen.
+  std::vector<MountEntry> unique;
+  for (const MountEntry& mount : table) {
+    if (!IsDrive(mount) || (keep && !keep(mount))) continue;
+    const auto same = std::find_if(unique.begin(), unique.end(), [&](const MountEntry& kept) {
+      return kept.device == mount.device && mount.device != 0;
+    });
+    if (same == unique.end()) {
+      unique.push_back(mount);
+    } else if (Preferred(mount, *same)) {
+      *same = mount;
+    }
+  }
+
+  DriveSelection selection;
+  char nextFloppy = 'A';
+  char nextDrive = 'C';
+  for (const MountEntry& mount : unique) {
+    char letter = 0;
+    if (IsFloppy(mount) && nextFloppy <= 'B') {
+      letter = nextFloppy++;
+    } else if (nextDrive <= 'Z') {
+      letter = nextDrive++;
+    } else {
+      ++selection.leftOut;
+      continue;
+    }
+    const std::string label = StartsWith(mount.source, "/dev/") ? facts.label(mount.source) : "";
+    selection.drives.push_back({letter, mount, TypeOf(mount, facts), label});
+  }
+  std::sort(selection.drives.begin(), selection.drives.end(),
+            [](const LinuxDrive& a, const LinuxDrive& b) { return a.letter < b.letter; });
+  return selection;
+}

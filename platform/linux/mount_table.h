@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One line of the kernel's mount table.
+struct MountEntry {
+  std::string source;
+  std::string target;
+  std::string fileSystemType;
+  std::string root;  // the directory of the file system mounted there; "/" unless a bind
+  dev_t device = 0;
+};
+
+// The mount table in mountinfo form, through libmount: the running
+// system's when `path` is empty. Empty when it cannot be read.
+std::vector<MountEntry> ReadMountTable(const std::string& path = {});
+
+// What the mount table does not say about a block device.
+struct DeviceFacts {
+  // The volume label of a device path, "" without one.
+  std::function<std::string(const std::string& device)> label;
+  std::function<bool(const std::string& device)> removable;
+};
+
+// Facts from /dev/disk/by-label and /sys/block.
+DeviceFacts SystemDeviceFacts();
+
+// "My\x20Disk" gives "My Disk": the escapes of udev's link names.
+std::string DecodeUdevEscapes(const std::string& name);
+
+// A mounted file system the user cares about, with its drive letter.
+struct LinuxDrive {
+  char letter = 0;
+  MountEntry mount;
+  std::uint32_t type = 0;  // a DriveTypeCode
+  std::string label;
+};
+
+struct DriveSelection {
+  std::vector<LinuxDrive> drives;
+  int leftOut = 0;  // drives past Z
+};
+
+bool IsNetworkMount(const MountEntry& mount);
+
+// Local block-device and network file systems, without pseudo and special
+// ones, without those `keep` refuses and without duplicates of one device;
+// floppies take A and B, the rest C to Z in table order.
+DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
+                            const std::function<bool(const MountEntry&)>& keep = {});
