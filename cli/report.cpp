@@ -89,7 +89,8 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
     text.erase(text.find_last_not_of(' ') + 1);
     return text + "\n";
   };
-  std::string report = line([&](int column) { return std::string(LookupText(kHeaders[column], english)); });
+  std::string report =
+      line([&](int column) { return std::string(LookupText(kHeaders[column], english)); });
   for (const auto& row : table.rows) {
     report += line([&](int column) { return row.cells[column]; });
   }

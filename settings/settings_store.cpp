@@ -96,12 +96,16 @@ void ReadFlags(RegistryKey* key, std::int32_t& english, std::int32_t& floppies,
 }  // namespace
 
 void LoadSettings(Registry& registry, AppSettings& settings) {
-  const auto key = registry.OpenForReading(kSettingsKeyPath);
+  auto key = registry.OpenForReading(kSettingsKeyPath);
   ReadFlags(key.get(), settings.english, settings.floppies, settings.uncNames,
             settings.customWidths);
 
   auto& widths = settings.columnWidths;
-  if (!ReadWidth(key.get(), 0, widths[0])) WriteDefaultWidths(registry, settings);
+  if (!ReadWidth(key.get(), 0, widths[0])) {
+    WriteDefaultWidths(registry, settings);
+    // The widths that follow are read as the store now holds them.
+    key = registry.OpenForReading(kSettingsKeyPath);
+  }
   for (int column = 1; column < kColumnCount; ++column)
     ReadWidth(key.get(), column, widths[column]);
 

@@ -19,20 +19,19 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 bool IsUnder(std::string_view path, std::string_view directory) {
-  return path == directory ||
-         (StartsWith(path, directory) && path.size() > directory.size() &&
-          path[directory.size()] == '/');
+  return path == directory || (StartsWith(path, directory) && path.size() > directory.size() &&
+                               path[directory.size()] == '/');
 }
 
 constexpr std::array kPseudoTypes = {
-    "proc",      "sysfs",     "cgroup",      "cgroup2",    "devpts",  "devtmpfs", "mqueue",
-    "debugfs",   "tracefs",   "securityfs",  "pstore",     "efivarfs", "bpf",     "autofs",
-    "binfmt_misc", "fusectl", "configfs",    "hugetlbfs",  "nsfs",    "rpc_pipefs",
-    "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal"};
+    "proc",   "sysfs",      "cgroup",      "cgroup2",         "devpts",     "devtmpfs",
+    "mqueue", "debugfs",    "tracefs",     "securityfs",      "pstore",     "efivarfs",
+    "bpf",    "autofs",     "binfmt_misc", "fusectl",         "configfs",   "hugetlbfs",
+    "nsfs",   "rpc_pipefs", "selinuxfs",   "fuse.gvfsd-fuse", "fuse.portal"};
 
-constexpr std::array kNetworkTypes = {"nfs",  "nfs4", "afs",       "coda",      "ceph",
-                                      "glusterfs", "9p", "fuse.sshfs", "smbfs", "smb3",
-                                      "cifs", "ncpfs", "fuse.glusterfs", "lustre", "gfs2"};
+constexpr std::array kNetworkTypes = {
+    "nfs",   "nfs4", "afs",  "coda",  "ceph",           "glusterfs", "9p",  "fuse.sshfs",
+    "smbfs", "smb3", "cifs", "ncpfs", "fuse.glusterfs", "lustre",    "gfs2"};
 
 constexpr std::array kSystemDirectories = {"/dev", "/run", "/sys", "/proc"};
 constexpr std::array kContainerStorage = {"/var/lib/docker", "/var/lib/containers",
@@ -97,8 +96,8 @@ std::vector<MountEntry> ReadMountTable(const std::string& path) {
   std::vector<MountEntry> entries;
   libmnt_table* table = mnt_new_table();
   if (table == nullptr) return entries;
-  const int parsed =
-      path.empty() ? mnt_table_parse_mtab(table, nullptr) : mnt_table_parse_file(table, path.c_str());
+  const int parsed = path.empty() ? mnt_table_parse_mtab(table, nullptr)
+                                  : mnt_table_parse_file(table, path.c_str());
   libmnt_iter* iterator = mnt_new_iter(MNT_ITER_FORWARD);
   libmnt_fs* fs = nullptr;
   while (parsed == 0 && iterator != nullptr && mnt_table_next_fs(table, iterator, &fs) == 0) {
@@ -149,7 +148,7 @@ DeviceFacts SystemDeviceFacts() {
     if (error) return false;
     // A partition's removable flag is its disk's: /sys/class/block/sdb1/../removable.
     for (const std::string& flag : {"/sys/class/block/" + name + "/removable",
-                                   "/sys/class/block/" + name + "/../removable"}) {
+                                    "/sys/class/block/" + name + "/../removable"}) {
       std::ifstream file(flag);
       int removable = 0;
       if (file >> removable) return removable == 1;

@@ -35,8 +35,7 @@ struct Line {
 };
 
 bool SameSection(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -146,8 +145,8 @@ std::vector<Line> ParseDocument(const std::string& content) {
     } else {
       logical = physical;
     }
-    continued = !logical.empty() && logical.back() == '\\' &&
-                logical.find("=hex") != std::string::npos;
+    continued =
+        !logical.empty() && logical.back() == '\\' && logical.find("=hex") != std::string::npos;
     if (continued) {
       logical.pop_back();
       continue;
@@ -278,7 +277,12 @@ class FileKey : public RegistryKey {
         line.text = newLine;
         replaced = true;
       }
-      if (SameSection(line.section, section_) && !line.text.empty()) lastOfSection = i;
+      // New values go after the section's header and values, never after a
+      // damaged line that could run on into them.
+      if (SameSection(line.section, section_) &&
+          (line.name || (!line.text.empty() && line.text.front() == '['))) {
+        lastOfSection = i;
+      }
       ++i;
     }
     if (!replaced) {
@@ -336,8 +340,8 @@ std::string RegistryFile::DefaultPath() {
 
 std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
   bool found = false;
-  auto values = ValuesOfSection(ParseDocument(ReadWholeFile(path_)), kRoot + std::string(path),
-                                found);
+  auto values =
+      ValuesOfSection(ParseDocument(ReadWholeFile(path_)), kRoot + std::string(path), found);
   if (!found) return nullptr;
   return std::make_unique<SnapshotKey>(std::move(values));
 }

@@ -1,0 +1,127 @@
+#include "platform/linux/mount_table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "survey/drive_image.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+std::string Fixture(const std::string& name) {
+  return std::string(VOLARIK_FIXTURES) + "/" + name + ".mountinfo";
+}
+
+DeviceFacts FakeFacts(std::map<std::string, std::string> labels = {},
+                      std::vector<std::string> removable = {}) {
+  DeviceFacts facts;
+  facts.label = [labels](const std::string& device) {
+    const auto found = labels.find(device);
+    return found != labels.end() ? found->second : std::string{};
+  };
+  facts.removable = [removable](const std::string& device) {
+    return std::find(removable.begin(), removable.end(), device) != removable.end();
+  };
+  return facts;
+}
+
+struct Listed {
+  char letter;
+  std::string target;
+  std::uint32_t type;
+  std::string label;
+  bool operator==(const Listed&) const = default;
+};
+
+void PrintTo(const Listed& listed, std::ostream* out) {
+  *out << listed.letter << " " << listed.target << " type " << listed.type << " '" << listed.label
+       << "'";
+}
+
+std::vector<Listed> ListOf(const DriveSelection& selection) {
+  std::vector<Listed> listed;
+  for (const LinuxDrive& drive : selection.drives) {
+    listed.push_back({drive.letter, drive.mount.target, drive.type, drive.label});
+  }
+  return listed;
+}
+
+TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
+  const DriveSelection selection =
+      SelectDrives(ReadMountTable(Fixture("desktop")),
+                   FakeFacts({{"/dev/sda2", "System"}, {"/dev/sdb1", "USB STICK"}}, {"/dev/sdb1"}));
+  EXPECT_THAT(ListOf(selection),
+              ElementsAre(Listed{'A', "/media/floppy", kDriveRemovable, ""},
+                          Listed{'C', "/", kDriveFixed, "System"},
+                          Listed{'D', "/boot/efi", kDriveFixed, ""},
+                          Listed{'E', "/media/anna/USB STICK", kDriveRemovable, "USB STICK"},
+                          Listed{'F', "/home/anna/nfs", kDriveRemote, ""},
+                          Listed{'G', "/mnt/share", kDriveRemote, ""},
+                          Listed{'H', "/tmp", kDriveRamDisk, ""},
+                          Listed{'I', "/media/cdrom", kDriveCdRom, ""}));
+  EXPECT_EQ(selection.leftOut, 0);
+}
+
+TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
+  const DriveSelection selection =
+      SelectDrives(ReadMountTable(Fixture("container-host")), FakeFacts());
+  EXPECT_THAT(ListOf(selection),
+              ElementsAre(Listed{'C', "/", kDriveFixed, ""}, Listed{'D', "/var", kDriveFixed, ""},
+                          Listed{'E', "/mnt/layers", kDriveFixed, ""}));
+}
+
+TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
+  const DriveSelection selection =
+      SelectDrives(ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
+  EXPECT_THAT(ListOf(selection), ElementsAre(Listed{'C', "/", kDriveFixed, ""},
+                                             Listed{'D', "/media/My Disk", kDriveFixed, "My Disk"},
+                                             Listed{'E', "/mnt/tab\there", kDriveFixed, ""},
+                                             Listed{'F', "/mnt/back\\slash", kDriveFixed, ""}));
+}
+
+TEST(SelectDrives, LeavesOutDrivesPastZAndCountsThem) {
+  const DriveSelection selection = SelectDrives(ReadMountTable(Fixture("many")), FakeFacts());
+  ASSERT_EQ(selection.drives.size(), 24u);
+  EXPECT_EQ(selection.drives.front().letter, 'C');
+  EXPECT_EQ(selection.drives.back().letter, 'Z');
+  EXPECT_EQ(selection.drives.back().mount.target, "/mnt/t22");
+  EXPECT_EQ(selection.leftOut, 7);
+}
+
+TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
+  const DriveSelection selection =
+      SelectDrives(ReadMountTable(Fixture("escapes")), FakeFacts(),
+                   [](const MountEntry& mount) { return mount.target != "/media/My Disk"; });
+  ASSERT_EQ(selection.drives.size(), 3u);
+  EXPECT_EQ(selection.drives[1].letter, 'D');
+  EXPECT_EQ(selection.drives[1].mount.target, "/mnt/tab\there");
+}
+
+TEST(IsNetworkMount, FollowsSourceAndType) {
+  const struct {
+    MountEntry mount;
+    bool network;
+  } cases[] = {
+      {{"server:/export", "/n", "nfs", "/", 1}, true},
+      {{"//nas/share", "/s", "cifs", "/", 1}, true},
+      {{"//nas/share", "/s", "ext4", "/", 1}, false},
+      {{"host", "/p", "9p", "/", 1}, true},
+      {{"user@host:/home", "/h", "fuse.sshfs", "/", 1}, true},
+      {{"/dev/sda1", "/", "ext4", "/", 1}, false},
+      {{"tmpfs", "/tmp", "tmpfs", "/", 1}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsNetworkMount(c.mount), c.network) << c.mount.source;
+}
+
+TEST(DecodeUdevEscapes, DecodesHexEscapesOnly) {
+  EXPECT_EQ(DecodeUdevEscapes("My\\x20Disk"), "My Disk");
+  EXPECT_EQ(DecodeUdevEscapes("a\\x2fb"), "a/b");
+  EXPECT_EQ(DecodeUdevEscapes("plain"), "plain");
+  EXPECT_EQ(DecodeUdevEscapes("cut\\x2"), "cut\\x2");
+  EXPECT_EQ(DecodeUdevEscapes("\\xzz"), "\\xzz");
+}
+
+}  // namespace

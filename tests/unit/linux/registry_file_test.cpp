@@ -1,0 +1,216 @@
+#include "platform/linux/registry_file.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/settings_store.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class RegistryFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("volarik-registry-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    path_ = (folder_ / "volarik" / "registry.reg").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string Text() const {
+    std::ifstream file(path_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  void WriteText(const std::string& text) const {
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary) << text;
+  }
+  std::optional<Bytes> Read(const char* name) {
+    RegistryFile store(path_);
+    const auto key = store.OpenForReading(kSettingsKeyPath);
+    if (!key) return std::nullopt;
+    Bytes data(400);
+    std::uint32_t size = 0;
+    if (!key->QueryValue(name, data.data(), 400, size)) return std::nullopt;
+    data.resize(size);
+    return data;
+  }
+  void Write(const char* name, std::uint32_t type, const Bytes& data) {
+    RegistryFile store(path_);
+    store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+        ->SetValue(name, type, data.data(), static_cast<std::uint32_t>(data.size()));
+  }
+
+  static constexpr const char* kSection =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Merrow Software\\Volarik]\n";
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+TEST_F(RegistryFileTest, KeepsTheSettingsByteForByteInAnImportableFile) {
+  RegistryFile store(path_);
+  AppSettings settings;
+  LoadSettings(store, settings);
+  StoreOptions(store, {1, 0, 1, 0}, settings);
+
+  EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
+                        "\"spalte0\"=dword:0000005a\n"
+                        "\"spalte1\"=dword:0000002f\n"
+                        "\"spalte2\"=dword:0000001e\n"
+                        "\"spalte3\"=dword:00000030\n"
+                        "\"spalte4\"=dword:00000030\n"
+                        "\"spalte5\"=dword:00000030\n"
+                        "\"sprache\"=hex(1):65,6e,67,6c,69,73,63,68,00,00,00\n"
+                        "\"floppies\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"
+                        "\"netznamen\"=hex(1):65,69,6e,00,00,00,00,00,00,00,00\n"
+                        "\"spaltenbreite\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n");
+  AppSettings again;
+  LoadSettings(store, again);
+  EXPECT_EQ(again.english, 1);
+  EXPECT_EQ(again.uncNames, 1);
+  EXPECT_EQ(again.columnWidths, DefaultColumnWidths);
+}
+
+TEST_F(RegistryFileTest, RoundTripsEveryValueShape) {
+  const struct {
+    const char* name;
+    std::uint32_t type;
+    Bytes data;
+  } shapes[] = {
+      {"eleven", 1, {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"four", 1, {'e', 'i', 'n', 0}},
+      {"noNul", 1, {'e', 'i', 'n'}},
+      {"empty", 1, {}},
+      {"width", 4, {0x5a, 0, 0, 0}},
+      {"negative", 4, {0xff, 0xff, 0xff, 0xff}},
+      {"longDword", 4, {1, 2, 3, 4, 5}},
+      {"binary", 3, {0, 0xff, 0x80}},
+      {"quote\"and\\slash", 1, {'x', 0}},
+  };
+  for (const auto& shape : shapes) Write(shape.name, shape.type, shape.data);
+  for (const auto& shape : shapes) EXPECT_EQ(Read(shape.name), shape.data) << shape.name;
+}
+
+TEST_F(RegistryFileTest, MissingFileOrKeyReadsAsMissing) {
+  EXPECT_EQ(Read("spalte0"), std::nullopt);
+  WriteText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"spalte0\"=dword:00000001\n");
+  EXPECT_EQ(Read("spalte0"), std::nullopt);
+}
+
+TEST_F(RegistryFileTest, DamagedLinesReadAsMissingAndSurviveAWrite) {
+  const std::string junk("\x01\x02\xff\x00garbage=\x7f", 14);
+  WriteText(std::string("REGEDIT4\n\n") + kSection + "\"spalte0\"=dword:00000064\n" + junk +
+            "\n\"spalte1\"=dword:zz\n\"spalte2\"=hex(4):01,0\n\"spalte3\"=hex(4):3c,00,00,00\n" +
+            "\"spalte4\"=hex(1):65,6e,\\\n");
+  EXPECT_EQ(Read("spalte0"), (Bytes{0x64, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte1"), std::nullopt);
+  EXPECT_EQ(Read("spalte2"), (Bytes{1, 0}));
+  EXPECT_EQ(Read("spalte3"), (Bytes{0x3c, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte4"), std::nullopt);  // cut off in its continuation
+
+  Write("spalte5", 4, {0x30, 0, 0, 0});
+  EXPECT_EQ(Read("spalte0"), (Bytes{0x64, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte3"), (Bytes{0x3c, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte5"), (Bytes{0x30, 0, 0, 0}));
+  EXPECT_THAT(Text(), testing::HasSubstr(junk));
+}
+
+TEST_F(RegistryFileTest, ADuplicateValueReadsAsItsLastLineAndAWriteLeavesOne) {
+  WriteText(std::string("REGEDIT4\n\n") + kSection +
+            "\"sprache\"=hex(1):64,00\n\"sprache\"=hex(1):65,00\n");
+  EXPECT_EQ(Read("sprache"), (Bytes{'e', 0}));
+  Write("sprache", 1, {'x', 0});
+  EXPECT_EQ(Read("sprache"), (Bytes{'x', 0}));
+  const std::string text = Text();
+  EXPECT_EQ(text.find("\"sprache\""), text.rfind("\"sprache\""));
+}
+
+TEST_F(RegistryFileTest, AValueOfTheWrongTypeIsReadAsTheSettingsRulesSay) {
+  // A text where a width belongs does not read: the defaults are written over it.
+  WriteText(std::string("REGEDIT4\n\n") + kSection +
+            "\"spalte0\"=hex(1):62,72,65,69,74,00\n\"spalte1\"=dword:00000063\n");
+  RegistryFile store(path_);
+  AppSettings settings;
+  LoadSettings(store, settings);
+  EXPECT_EQ(settings.columnWidths, DefaultColumnWidths);
+  EXPECT_EQ(Read("spalte0"), (Bytes{90, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte1"), (Bytes{47, 0, 0, 0}));
+}
+
+TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kValuesEach = 100;
+  pid_t children[2];
+  for (int child = 0; child < 2; ++child) {
+    children[child] = ::fork();
+    if (children[child] == 0) {
+      for (int i = 0; i < kValuesEach; ++i) {
+        const std::string name = std::string(child == 0 ? "a" : "b") + std::to_string(i);
+        Write(name.c_str(), 4,
+              {static_cast<std::uint8_t>(i), 0, 0, static_cast<std::uint8_t>(child)});
+      }
+      ::_exit(0);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int child = 0; child < 2; ++child) {
+    for (int i = 0; i < kValuesEach; ++i) {
+      const std::string name = std::string(child == 0 ? "a" : "b") + std::to_string(i);
+      EXPECT_EQ(Read(name.c_str()),
+                (Bytes{static_cast<std::uint8_t>(i), 0, 0, static_cast<std::uint8_t>(child)}))
+          << name;
+    }
+  }
+}
+
+TEST_F(RegistryFileTest, AWriteThatDiesHalfWayLeavesTheOldFileWhole) {
+  Write("spalte0", 4, {90, 0, 0, 0});
+  Write("sprache", 1, {'d', 0});
+  const std::string before = Text();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    RegistryFile store(path_);
+    store.onHalfWritten = [](int) { ::_exit(0); };
+    const Bytes data = {'e', 'n', 'g', 'l', 'i', 's', 'c', 'h', 0, 0, 0};
+    store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+        ->SetValue("sprache", 1, data.data(), 11);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Text(), before);
+  EXPECT_EQ(Read("sprache"), (Bytes{'d', 0}));
+}
+
+TEST_F(RegistryFileTest, AnUnwritableFolderGivesNoKeyToWrite) {
+  RegistryFile store("/proc/volarik/registry.reg");
+  EXPECT_EQ(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass), nullptr);
+  AppSettings settings;
+  StoreOptions(store, {1, 1, 1, 1}, settings);
+  EXPECT_EQ(settings.english, 1);
+}
+
+TEST(RegistryFilePath, FollowsTheConfigurationHome) {
+  ::setenv("XDG_CONFIG_HOME", "/home/anna/.cfg", 1);
+  EXPECT_EQ(RegistryFile::DefaultPath(), "/home/anna/.cfg/volarik/registry.reg");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "/home/anna", 1);
+  EXPECT_EQ(RegistryFile::DefaultPath(), "/home/anna/.config/volarik/registry.reg");
+}
+
+}  // namespace

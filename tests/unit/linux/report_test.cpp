@@ -1,0 +1,189 @@
+#include "cli/report.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "survey/drive_scan.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+struct CommandResult {
+  int status = -1;
+  std::string output;
+};
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  std::array<char, 4096> buffer{};
+  std::size_t read = 0;
+  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+    result.output.append(buffer.data(), read);
+  }
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string kReport = VOLARIK_REPORT;
+
+TEST(ReportCommand, AnswersItsOptions) {
+  EXPECT_EQ(RunCommand(kReport + " --help").status, 0);
+  EXPECT_THAT(RunCommand(kReport + " --version").output, HasSubstr("1.1b"));
+  const CommandResult bad = RunCommand(kReport + " --colour 2>&1 >/dev/null");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.output, "volarik-report: unknown option '--colour' (see --help)\n");
+}
+
+TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage) {
+  const std::string home = "HOME=/nonexistent XDG_CONFIG_HOME= ";
+  const CommandResult german = RunCommand(home + kReport);
+  EXPECT_EQ(german.status, 0);
+  EXPECT_THAT(german.output, HasSubstr("insg."));
+  EXPECT_THAT(german.output, Not(HasSubstr("\x1b[")));
+  EXPECT_THAT(german.output, HasSubstr("belegt ["));
+  const CommandResult english = RunCommand(home + kReport + " --english");
+  EXPECT_THAT(english.output, HasSubstr("total"));
+  EXPECT_THAT(english.output, HasSubstr("used ["));
+  EXPECT_THAT(RunCommand(home + kReport + " --json").output, HasSubstr("\"drives\": ["));
+}
+
+TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
+  ReportTable table;
+  table.InsertRow(0, "Urlaubsfotos \xC3\xBC", DriveImage::Fixed);
+  for (int column = 1; column < 6; ++column) table.SetCell(0, column, std::string(column, 'x'));
+  table.SetCell(0, 2, "/media/a very long mount point");
+  table.InsertRow(1, "", DriveImage::Fixed);
+  table.SetCell(1, 3, "12345678");
+  table.InsertRow(2, " ", DriveImage::Sum);
+  const std::string report = FormatTextReport(table, {1000, 250}, 1, {false, 20});
+  std::istringstream lines(report);
+  std::string header, first, second;
+  std::getline(lines, header);
+  std::getline(lines, first);
+  std::getline(lines, second);
+  // The figure columns end where their headers end.
+  EXPECT_EQ(DisplayWidth(first.substr(0, first.find("xxx") + 3)),
+            DisplayWidth(header.substr(0, header.find("total") + 5)));
+  EXPECT_EQ(DisplayWidth(second.substr(0, second.find("12345678") + 8)),
+            DisplayWidth(header.substr(0, header.find("total") + 5)));
+  EXPECT_EQ(DisplayWidth(first.substr(0, first.find("/media"))),
+            DisplayWidth(header.substr(0, header.find("Dr"))));
+  EXPECT_THAT(report, HasSubstr("used [#####---------------] 25 %"));
+}
+
+TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
+  ReportTable table;
+  table.InsertRow(0, " ", DriveImage::Sum);
+  const std::string report = FormatTextReport(table, {100, 50}, 0, {true, 10});
+  EXPECT_THAT(report, HasSubstr("belegt \x1b[41m     \x1b[42m     \x1b[0m 50 %"));
+  EXPECT_THAT(FormatTextReport(table, {0, 0}, 0, {false, 4}), HasSubstr("[----] 0 %"));
+}
+
+struct DfFigures {
+  std::uint64_t sizeKB = 0;
+  std::uint64_t availableKB = 0;
+};
+
+std::optional<DfFigures> DfOf(const std::string& target) {
+  const CommandResult df =
+      RunCommand("df -B1K --output=size,avail -- '" + target + "' 2>/dev/null");
+  std::istringstream lines(df.output);
+  std::string header;
+  DfFigures figures;
+  if (df.status != 0 || !std::getline(lines, header) ||
+      !(lines >> figures.sizeKB >> figures.availableKB)) {
+    return std::nullopt;
+  }
+  return figures;
+}
+
+TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
+  LinuxDriveQueries first;
+  ASSERT_FALSE(first.Selection().drives.empty());
+  for (const LinuxDrive& drive : first.Selection().drives) {
+    // Space changes while other programs write: ask both again until they agree or give up.
+    bool agreed = false;
+    std::string last;
+    for (int attempt = 0; attempt < 5 && !agreed; ++attempt) {
+      LinuxDriveQueries drives;
+      const auto& space = drives.SpaceOf(drive.letter);
+      const auto df = DfOf(drive.mount.target);
+      if (!space || !df) break;
+      const ClusterCounts counts = CountsOfFileSystem(*space);
+      const std::uint64_t totalKB =
+          TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector);
+      const std::uint64_t freeKB =
+          TableKilobytes(counts.freeClusters, counts.sectorsPerCluster, counts.bytesPerSector);
+      agreed = totalKB == df->sizeKB && freeKB == df->availableKB;
+      last = std::to_string(totalKB) + "/" + std::to_string(freeKB) + " against df " +
+             std::to_string(df->sizeKB) + "/" + std::to_string(df->availableKB);
+    }
+    EXPECT_TRUE(agreed || last.empty()) << drive.mount.target << ": " << last;
+  }
+}
+
+// In a private mount namespace of its own, tmpfs mounts of known sizes show
+// exactly their figures. Needs root.
+TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string report;
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      report = "skip";
+    } else {
+      char base[] = "/tmp/volarik-tmpfs-XXXXXX";
+      const std::string root = ::mkdtemp(base);
+      const char* sizes[] = {"1m", "10m", "100m"};
+      for (const char* size : sizes) {
+        const std::string target = root + "/" + size;
+        ::mkdir(target.c_str(), 0700);
+        ::mount("tmpfs", target.c_str(), "tmpfs", 0, ("size=" + std::string(size)).c_str());
+      }
+      std::ofstream(root + "/1m/half", std::ios::binary) << std::string(512 * 1024, 'x');
+      LinuxDriveQueries drives;
+      ReportTable table;
+      AppSettings settings;
+      UsageTotals totals;
+      RunDriveScan(drives, table, settings, totals);
+      for (const auto& row : table.rows) {
+        if (row.cells[2].rfind(root, 0) == 0) {
+          report += row.cells[2].substr(root.size()) + " " + row.cells[3] + " " + row.cells[4] +
+                    " " + row.cells[5] + "\n";
+        }
+      }
+    }
+    (void)!::write(pipeEnds[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string report;
+  char buffer[512];
+  ssize_t read = 0;
+  while ((read = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0) report.append(buffer, read);
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (report == "skip") GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(report, "/1m 1 1 0,500\n/10m 10 0 10\n/100m 100 0 100\n");
+}
+
+}  // namespace
