@@ -27,8 +27,9 @@ std::string WidthValueName(int column) { return "spalte" + std::to_string(column
 WidthBytes LittleEndianBytes(std::int32_t width) {
   const auto bits = static_cast<std::uint32_t>(width);
   WidthBytes bytes{};
-  for (std::uint32_t i = 0; i < kWidthLength; ++i)
+  for (std::uint32_t i = 0; i < kWidthLength; ++i) {
     bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  }
   return bytes;
 }
 
@@ -106,8 +107,9 @@ void LoadSettings(Registry& registry, AppSettings& settings) {
     // The widths that follow are read as the store now holds them.
     key = registry.OpenForReading(kSettingsKeyPath);
   }
-  for (int column = 1; column < kColumnCount; ++column)
+  for (int column = 1; column < kColumnCount; ++column) {
     ReadWidth(key.get(), column, widths[column]);
+  }
 
   if (widths == ColumnWidthArray{}) WriteDefaultWidths(registry, settings);
 }
