@@ -45,6 +45,8 @@ CDiskFreeDlg::CDiskFreeDlg()
     : CDialog(IDD_MAIN),
       windowIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))) {}
 
+CDiskFreeDlg::~CDiskFreeDlg() = default;
+
 MessageMap CDiskFreeDlg::GetMessageMap() const { return kMessageMap; }
 
 void CDiskFreeDlg::DoDataExchange(CDataExchange* exchange) {

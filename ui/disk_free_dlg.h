@@ -16,6 +16,9 @@
 class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
  public:
   CDiskFreeDlg();
+  // Out of line: the program's one definition of the destructor and its
+  // thunks, which link-time optimisation would otherwise see twice.
+  ~CDiskFreeDlg() override;
 
   MessageMap GetMessageMap() const override;
   void DoDataExchange(CDataExchange* exchange) override;

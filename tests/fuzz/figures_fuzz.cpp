@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(figures.used == SizeFigure{wholeDifference, false});
   } else {
     const __int128 kilobyteDifference = static_cast<__int128>(totalKB) - freeKB;
-    Check(figures.used == SizeFigure{static_cast<std::int64_t>(kilobyteDifference * 1000 / 1024), true});
+    Check(figures.used ==
+          SizeFigure{static_cast<std::int64_t>(kilobyteDifference * 1000 / 1024), true});
     Check(figures.used.value > -1000 && figures.used.value < 1000);
   }
   CheckText(figures.total);

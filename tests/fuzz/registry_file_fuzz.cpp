@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr const char* kNames[] = {"sprache", "floppies", "netznamen", "spaltenbreite", "spalte0",
-                                  "spalte1", "spalte2",  "spalte3",   "spalte4",       "spalte5",
-                                  "a",       ""};
+constexpr const char* kNames[] = {"sprache", "floppies", "netznamen", "spaltenbreite",
+                                  "spalte0", "spalte1",  "spalte2",   "spalte3",
+                                  "spalte4", "spalte5",  "a",         ""};
 
 void Check(bool condition) {
   if (!condition) std::abort();
