@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string_view>
 
+#include "platform/linux/file_text.h"
 #include "survey/drive_image.h"
 
 namespace {
@@ -149,9 +149,8 @@ DeviceFacts SystemDeviceFacts() {
     // A partition's removable flag is its disk's: /sys/class/block/sdb1/../removable.
     for (const std::string& flag : {"/sys/class/block/" + name + "/removable",
                                     "/sys/class/block/" + name + "/../removable"}) {
-      std::ifstream file(flag);
-      int removable = 0;
-      if (file >> removable) return removable == 1;
+      const std::string removable = ReadFileText(flag);
+      if (!removable.empty()) return removable[0] == '1';
     }
     return false;
   };

@@ -1,5 +1,7 @@
 #include "platform/linux/registry_file.h"
 
+#include "platform/linux/file_text.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,10 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -122,8 +122,6 @@ bool ParseValueLine(const std::string& text, std::string& name, StoredValue& val
 std::vector<Line> ParseDocument(const std::string& content) {
   std::vector<Line> lines;
   std::string section;
-  std::istringstream input(content);
-  std::string physical;
   std::string logical;
   bool continued = false;
   const auto finish = [&](const std::string& text) {
@@ -137,7 +135,11 @@ std::vector<Line> ParseDocument(const std::string& content) {
     }
     lines.push_back(std::move(line));
   };
-  while (std::getline(input, physical)) {
+  for (std::size_t start = 0; start < content.size();) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string physical = content.substr(start, end - start);
+    start = end + 1;
     if (!physical.empty() && physical.back() == '\r') physical.pop_back();
     if (continued) {
       const std::size_t start = physical.find_first_not_of(" \t");
@@ -156,13 +158,6 @@ std::vector<Line> ParseDocument(const std::string& content) {
   // A continuation cut off by the end of the file is no value.
   if (continued) lines.push_back({logical + "\\", section, std::nullopt, {}});
   return lines;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 std::string EscapedName(const std::string& name) {
@@ -244,7 +239,7 @@ class FileKey : public RegistryKey {
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
                   std::uint32_t& size) override {
     bool found = false;
-    SnapshotKey snapshot(ValuesOfSection(ParseDocument(ReadWholeFile(path_)), section_, found));
+    SnapshotKey snapshot(ValuesOfSection(ParseDocument(ReadFileText(path_)), section_, found));
     return snapshot.QueryValue(name, buffer, capacity, size);
   }
 
@@ -261,7 +256,7 @@ class FileKey : public RegistryKey {
 
  private:
   bool Rewrite(const std::string& name, const StoredValue& value) {
-    std::vector<Line> lines = ParseDocument(ReadWholeFile(path_));
+    std::vector<Line> lines = ParseDocument(ReadFileText(path_));
     if (lines.empty()) lines = {{kHeader, "", std::nullopt, {}}, {"", "", std::nullopt, {}}};
     const std::string newLine = FormatValueLine(name, value);
 
@@ -341,7 +336,7 @@ std::string RegistryFile::DefaultPath() {
 std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
   bool found = false;
   auto values =
-      ValuesOfSection(ParseDocument(ReadWholeFile(path_)), kRoot + std::string(path), found);
+      ValuesOfSection(ParseDocument(ReadFileText(path_)), kRoot + std::string(path), found);
   if (!found) return nullptr;
   return std::make_unique<SnapshotKey>(std::move(values));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "survey/drive_image.h"
 #include "survey/drive_queries.h"
 
 // Drives by letter, each answering the queries as configured. Records which

@@ -1,0 +1,38 @@
+"""Prints the benchmark results as one table, each figure with its ratio to
+the peer measured beside it and the target it is held to."""
+import sys
+
+
+def target(where, measure, peer, ours, theirs, rows):
+    if measure == 'wall time' and peer == 'df':
+        return 'no slower than df', ours <= theirs * 1.0
+    if measure == 'wall time' and peer == 'duf':
+        return 'faster than duf', ours < theirs
+    if measure == 'peak memory' and peer == 'df':
+        return 'df + 1 MiB', ours <= theirs + 1024
+    if measure == 'start to ok':
+        return '1.2 x minimal', ours <= 1.2 * theirs
+    if measure == 'program size' and where == 'win64':
+        return '3 x minimal', ours <= 3 * theirs
+    return '', None
+
+
+def main():
+    rows = [line.rstrip('\n').split('\t') for line in open(sys.argv[1]) if line.strip()]
+    print('| where | measure | volarik | peer | peer figure | ratio | target | met |')
+    print('|---|---|---:|---|---:|---:|---|---|')
+    for where, measure, ours, peer, theirs, unit in rows:
+        ours_value = float(ours)
+        if peer == '-':
+            print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | | | | | |')
+            continue
+        theirs_value = float(theirs)
+        ratio = ours_value / theirs_value if theirs_value else float('inf')
+        goal, met = target(where, measure, peer, ours_value, theirs_value, rows)
+        verdict = '' if met is None else ('yes' if met else 'no')
+        print(f'| {where} | {measure} | {ours_value:,.1f} {unit} | {peer} | {theirs_value:,.1f} {unit} '
+              f'| {ratio:.2f} | {goal} | {verdict} |')
+
+
+if __name__ == '__main__':
+    main()
