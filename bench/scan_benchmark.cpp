@@ -11,8 +11,8 @@ FakeDriveQueries DrivesOf(int count) {
   FakeDriveQueries drives;
   for (int i = 0; i < count; ++i) {
     const auto clusters = static_cast<std::uint32_t>(100000 + i * 977);
-    drives.drives[static_cast<char>('C' + i)] = {kDriveFixed, ClusterCounts{8, 512, clusters / 3, clusters},
-                                                 "DRIVE", "NTFS"};
+    drives.drives[static_cast<char>('C' + i)] = {
+        kDriveFixed, ClusterCounts{8, 512, clusters / 3, clusters}, "DRIVE", "NTFS"};
   }
   return drives;
 }

@@ -67,7 +67,7 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
     if (added) {
       if (CanStopAnswering(mount)) {
         entry->second = StatvfsWithin(options.statvfs, mount.target, options.timeout);
-      } else if (struct statvfs info {}; options.statvfs(mount.target.c_str(), &info) == 0) {
+      } else if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
         entry->second = info;
       }
     }

@@ -126,17 +126,23 @@ TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
   ASSERT_FALSE(drives.Selection().drives.empty());
   for (const LinuxDrive& drive : drives.Selection().drives) {
     if (!drives.SpaceOf(drive.letter)) continue;
-    // Other programs write meanwhile: compare only when the file system
-    // stood still from before df ran until after.
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // Other programs write meanwhile: a reading counts when the file system
+    // stood still from before df ran until after, and a lasting difference
+    // is a fault.
+    bool agreed = false;
+    std::string differences;
+    for (int attempt = 0; attempt < 50 && !agreed; ++attempt) {
       const auto before = TableKilobytesOf(drive.mount.target);
       const auto df = DfOf(drive.mount.target);
       const auto after = TableKilobytesOf(drive.mount.target);
       if (!before || !df || before != after) continue;
-      EXPECT_EQ(before->first, df->sizeKB) << drive.mount.target;
-      EXPECT_EQ(before->second, df->availableKB) << drive.mount.target;
-      break;
+      agreed = before->first == df->sizeKB && before->second == df->availableKB;
+      differences += std::to_string(before->first) + "/" + std::to_string(before->second) +
+                     " against df " + std::to_string(df->sizeKB) + "/" +
+                     std::to_string(df->availableKB) + "; ";
+      ::usleep(10000);
     }
+    EXPECT_TRUE(agreed || differences.empty()) << drive.mount.target << ": " << differences;
   }
 }
 
