@@ -1,8 +1,9 @@
-// Times a dialog program from process start until its window is shown and,
+// Times dialog programs from process start until the window is shown and,
 // for the drive survey, its status reads "ok" with the list filled; then
-// reads the process's peak working set. Prints one line of milliseconds and
-// kilobytes per run.
-//   start_timer PROGRAM CAPTION RUNS
+// reads the process's peak working set. The programs take turns, so that the
+// machine's changing load falls on each alike. Prints per round one line of
+// milliseconds and kilobytes for each program.
+//   start_timer RUNS PROGRAM CAPTION [PROGRAM CAPTION ...]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -43,46 +44,64 @@ bool Ready(HWND window) {
   return std::string(text) == "ok" && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0;
 }
 
+struct Sample {
+  double milliseconds = 0;
+  unsigned long long kilobytes = 0;
+};
+
+bool Measure(const char* program, const char* caption, Sample& sample) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::string commandLine = std::string("\"") + program + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
+  if (!CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  Search search{process.dwProcessId, caption, nullptr};
+  for (;;) {
+    search.found = nullptr;
+    EnumWindows(&FindShown, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr && Ready(search.found)) break;
+    Sleep(1);
+  }
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
+  sample.milliseconds = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
+                        static_cast<double>(frequency.QuadPart);
+  sample.kilobytes = memory.PeakWorkingSetSize / 1024;
+  PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: start_timer PROGRAM CAPTION RUNS\n");
+  if (argc < 4 || argc % 2 != 0) {
+    std::fprintf(stderr, "usage: start_timer RUNS PROGRAM CAPTION [PROGRAM CAPTION ...]\n");
     return 2;
   }
-  const int runs = std::atoi(argv[3]);
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
+  const int runs = std::atoi(argv[1]);
   for (int run = 0; run < runs; ++run) {
-    std::string commandLine = std::string("\"") + argv[1] + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
-    if (!CreateProcessA(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-      std::fprintf(stderr, "cannot start %s\n", argv[1]);
-      return 1;
+    for (int i = 2; i + 1 < argc; i += 2) {
+      Sample sample;
+      if (!Measure(argv[i], argv[i + 1], sample)) {
+        std::fprintf(stderr, "cannot start %s\n", argv[i]);
+        return 1;
+      }
+      std::printf("%s%.1f %llu", i == 2 ? "" : " ", sample.milliseconds, sample.kilobytes);
     }
-    Search search{process.dwProcessId, argv[2], nullptr};
-    LARGE_INTEGER now;
-    for (;;) {
-      search.found = nullptr;
-      EnumWindows(&FindShown, reinterpret_cast<LPARAM>(&search));
-      if (search.found != nullptr && Ready(search.found)) break;
-      Sleep(1);
-    }
-    QueryPerformanceCounter(&now);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
-    GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
-    std::printf("%.1f %llu\n", 1000.0 * (now.QuadPart - start.QuadPart) / frequency.QuadPart,
-                static_cast<unsigned long long>(memory.PeakWorkingSetSize / 1024));
-    PostMessageA(search.found, WM_COMMAND, IDCANCEL, 0);
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    std::printf("\n");
   }
   return 0;
 }

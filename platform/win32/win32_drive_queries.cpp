@@ -47,11 +47,21 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
 }
 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
+  // Only a network drive has a connection; asking for one loads the network
+  // providers, so local drives are not asked, and the library comes in only
+  // when the first network drive does.
+  if (::GetDriveTypeA(root.c_str()) != DRIVE_REMOTE) return false;
+  const HMODULE library = ::LoadLibraryA("mpr.dll");
+  const auto getConnection = reinterpret_cast<decltype(&::WNetGetConnectionA)>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "WNetGetConnectionA")));
   const std::string drive = root.substr(0, 2);
   char remoteName[kUncCapacity] = {};
   // One character stays free for the closing backslash.
   DWORD length = kUncCapacity - 1;
-  if (::WNetGetConnectionA(drive.c_str(), remoteName, &length) != NO_ERROR) return false;
+  const bool connected =
+      getConnection != nullptr && getConnection(drive.c_str(), remoteName, &length) == NO_ERROR;
+  if (library != nullptr) ::FreeLibrary(library);
+  if (!connected) return false;
   unc = std::string(remoteName) + '\\';
   return true;
 }
