@@ -199,13 +199,13 @@ TEST_F(DriveScan, ShowsTextsFromTheSystemAsTheyAre) {
   const std::string longLabel(200, 'L');
   drives.drives['C'] = {kDriveFixed, Megabytes(10, 5), "%s%n%d", "%x%%"};
   drives.drives['D'] = {kDriveFixed, Megabytes(10, 5), longLabel, std::string(100, 'F')};
-  drives.drives['N'] = {kDriveRemote, Megabytes(10, 5), "", "NFS", "\\%s\\%n\\"};
+  drives.drives['N'] = {kDriveRemote, Megabytes(10, 5), "", "NFS", "\\\\%s\\%n\\"};
   Scan();
   EXPECT_EQ(host.rows[0].cells[0], "%s%n%d");
   EXPECT_EQ(host.rows[0].cells[1], "%x%%");
   EXPECT_EQ(host.rows[1].cells[0], longLabel);
   EXPECT_EQ(host.rows[1].cells[1], std::string(100, 'F'));
-  EXPECT_EQ(host.rows[2].cells[0], "%n\\");
+  EXPECT_EQ(host.rows[2].cells[0], "%n");
 }
 
 TEST_F(DriveScan, SecondScanReplacesTheTable) {
