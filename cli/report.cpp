@@ -123,26 +123,20 @@ std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& 
   for (std::size_t i = 0; i < driveRows && i < scanned.size(); ++i) {
     const auto& cells = table.rows[i].cells;
     const LinuxDrive& drive = *scanned[i];
-    const auto& space = drives.SpaceOf(drive.letter);
-    const auto bytes = [&](bool free) -> std::string {
-      if (!space) return "null";
+    // Bytes as the file system counts them; used is total less available, as in the table.
+    std::string total = "null", used = "null", available = "null";
+    if (const auto& space = drives.SpaceOf(drive.letter)) {
       const std::uint64_t fragment = space->f_frsize != 0 ? space->f_frsize : space->f_bsize;
-      const std::uint64_t total = std::uint64_t{space->f_blocks} * fragment;
-      const std::uint64_t available = std::uint64_t{space->f_bavail} * fragment;
-      return std::to_string(free ? available : total);
-    };
-    const auto used = [&]() -> std::string {
-      if (!space) return "null";
-      const std::uint64_t fragment = space->f_frsize != 0 ? space->f_frsize : space->f_bsize;
-      return std::to_string((std::uint64_t{space->f_blocks} - space->f_bavail) * fragment);
-    };
+      total = std::to_string(std::uint64_t{space->f_blocks} * fragment);
+      used = std::to_string((std::uint64_t{space->f_blocks} - space->f_bavail) * fragment);
+      available = std::to_string(std::uint64_t{space->f_bavail} * fragment);
+    }
     json += std::string(i == 0 ? "\n" : ",\n") + "    {\"name\": " + JsonString(cells[0]) +
             ", \"fileSystem\": " + JsonString(cells[1]) + ", \"drive\": " + JsonString(cells[2]) +
             ", \"mountPoint\": " + JsonString(drive.mount.target) + ", \"type\": \"" +
-            TypeName(drive.type) + "\", \"totalBytes\": " + bytes(false) +
-            ", \"usedBytes\": " + used() + ", \"freeBytes\": " + bytes(true) +
-            ", \"total\": " + JsonString(cells[3]) + ", \"used\": " + JsonString(cells[4]) +
-            ", \"free\": " + JsonString(cells[5]) + "}";
+            TypeName(drive.type) + "\", \"totalBytes\": " + total + ", \"usedBytes\": " + used +
+            ", \"freeBytes\": " + available + ", \"total\": " + JsonString(cells[3]) +
+            ", \"used\": " + JsonString(cells[4]) + ", \"free\": " + JsonString(cells[5]) + "}";
   }
   json += driveRows > 0 ? "\n  ],\n" : "],\n";
   if (!table.rows.empty()) {
