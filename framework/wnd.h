@@ -13,7 +13,6 @@ class CWnd : public CCmdTarget {
  public:
   HWND m_hWnd = nullptr;
 
-  HWND GetSafeHwnd() const { return m_hWnd; }
   void SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
   void InvalidateRect(const RECT* rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
