@@ -24,8 +24,7 @@ void ScanOfDrives(benchmark::State& state) {
   UsageTotals totals;
   for (auto _ : state) {
     RunDriveScan(drives, host, settings, totals);
-    drives.letters_changed_to.clear();
-    drives.roots_queried.clear();
+    drives.queries.clear();
     host.log.clear();
     benchmark::DoNotOptimize(totals);
   }

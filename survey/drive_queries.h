@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "survey/size_figures.h"
+#include "survey/drive_answers.h"
 
 // What the scan asks the system about drives. Drives are numbered 1 (A) to
 // 26 (Z); a root path is the letter, a colon and a backslash ("C:\").
@@ -11,12 +10,25 @@ class DriveQueries {
  public:
   virtual ~DriveQueries() = default;
 
-  // Makes drive n the current drive. False (no such drive, no medium)
-  // leaves the current drive as it was.
-  virtual bool ChangeDrive(int driveNumber) = 0;
+  // The answers of drives firstDrive to 26; the drives before firstDrive are
+  // not asked. This asks one drive after the other; a system whose drives can
+  // keep an answer back asks them all at once and stops waiting at
+  // kScanDeadline. Inline, below: with no key function every user of the
+  // interface may have its type information.
+  virtual DriveAnswerTable AskDrives(int firstDrive);
 
-  // The DriveTypeCode of the current drive.
-  virtual std::uint32_t CurrentDriveType() = 0;
+  // The drive column's text: the letter and colon, or where a system has no
+  // letters, what the user knows the drive by.
+  virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
+
+  // The single queries, which AskDrive puts in order. None changes the
+  // process's current directory.
+
+  // The drive's root directory can be opened (there is a drive, and a medium).
+  virtual bool RootOpens(const std::string& root) = 0;
+
+  // A DriveTypeCode.
+  virtual std::uint32_t DriveType(const std::string& root) = 0;
 
   // On success all four counts are written; on failure none.
   virtual bool FreeSpace(const std::string& root, ClusterCounts& counts) = 0;
@@ -29,13 +41,40 @@ class DriveQueries {
   // The UNC form of a network drive's root ("\\server\share\"). False for a
   // drive that is not connected to a share; `unc` is then unspecified.
   virtual bool DrivePathToUnc(const std::string& root, std::string& unc) = 0;
-
-  // The drive column's text: the letter and colon, or where a system has no
-  // letters, what the user knows the drive by.
-  virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
-
-  // The scan moves the current directory from drive to drive and puts it
-  // back when it ends, so that it holds no drive busy.
-  virtual std::string CurrentDirectory() = 0;
-  virtual void RestoreCurrentDirectory(const std::string& directory) = 0;
 };
+
+// "C:\" for drive 3.
+inline std::string RootPath(int driveNumber) {
+  return {static_cast<char>('A' + driveNumber - 1), ':', '\\'};
+}
+
+// Asks one drive what a scan needs, each thing once, in the scan's order;
+// `publish(answers)` runs after every answer, so that a caller that stops
+// waiting keeps what has come. A drive whose root does not open is asked
+// nothing more; only a network drive is asked for its share.
+template <typename Publish>
+void AskDrive(DriveQueries& queries, const std::string& root, DriveAnswers& answers,
+              Publish&& publish) {
+  answers.rootOpens = queries.RootOpens(root);
+  publish(answers);
+  if (!answers.rootOpens) return;
+  answers.type = queries.DriveType(root);
+  publish(answers);
+  if (ClusterCounts counts; queries.FreeSpace(root, counts)) answers.counts = counts;
+  publish(answers);
+  if (VolumeTexts volume; queries.VolumeInformation(root, volume.label, volume.fileSystem)) {
+    answers.volume = std::move(volume);
+  }
+  publish(answers);
+  if (answers.type != kDriveRemote) return;
+  if (std::string unc; queries.DrivePathToUnc(root, unc)) answers.unc = std::move(unc);
+  publish(answers);
+}
+
+inline DriveAnswerTable DriveQueries::AskDrives(int firstDrive) {
+  DriveAnswerTable table;
+  for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
+    AskDrive(*this, RootPath(driveNumber), table[driveNumber - 1], [](const DriveAnswers&) {});
+  }
+  return table;
+}

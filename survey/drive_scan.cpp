@@ -8,26 +8,13 @@ namespace {
 
 constexpr int kFirstFloppyDrive = 1;
 constexpr int kFirstHardDrive = 3;
-constexpr int kLastDrive = 26;
 
 // Column 0 holds the name, columns 3 to 5 total, used and free.
 enum Column { kFileSystemColumn = 1, kDriveColumn = 2, kTotalColumn = 3 };
 
-std::string RootPath(int driveNumber) {
-  return {static_cast<char>('A' + driveNumber - 1), ':', '\\'};
-}
-
-std::string NameText(DriveQueries& drives, const std::string& root, const std::string& label) {
-  if (!label.empty()) return label;
-  std::string unc;
-  if (drives.DrivePathToUnc(root, unc)) return CutShareName(unc);
+std::string NameText(const DriveAnswers& answers, const std::string& label) {
+  if (label.empty() && answers.unc) return CutShareName(*answers.unc);
   return label;
-}
-
-std::string DriveText(DriveQueries& drives, const std::string& root, bool uncNames) {
-  std::string unc;
-  if (uncNames && drives.DrivePathToUnc(root, unc)) return unc;
-  return drives.DriveName(root);
 }
 
 }  // namespace
@@ -46,31 +33,29 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
                   UsageTotals& totals) {
   host.ShowStatus(LookupText(InterfaceText::StatusWorking, settings.english));
   host.SaveColumnWidths();
-  const std::string startDirectory = drives.CurrentDirectory();
   host.DeleteAllRows();
 
   int row = 0;
   std::int64_t sums[3] = {0, 0, 0};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
-  for (int driveNumber = firstDrive; driveNumber <= kLastDrive; ++driveNumber) {
-    if (!drives.ChangeDrive(driveNumber)) continue;
+  const DriveAnswerTable answers = drives.AskDrives(firstDrive);
+  for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
+    const DriveAnswers& drive = answers[driveNumber - 1];
+    if (!drive.rootOpens) continue;
     const std::string root = RootPath(driveNumber);
-    DriveImage image = DriveImageForType(drives.CurrentDriveType());
+    const DriveImage image =
+        drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 
-    ClusterCounts counts;
-    const bool haveCounts = drives.FreeSpace(root, counts);
-    if (!haveCounts) image = DriveImage::Unrecognised;
+    if (!drive.volume) host.ShowMessage("ERROR");
+    const VolumeTexts volume = drive.volume.value_or(VolumeTexts{});
 
-    std::string label;
-    std::string fileSystem;
-    if (!drives.VolumeInformation(root, label, fileSystem)) host.ShowMessage("ERROR");
-
-    host.InsertRow(row, NameText(drives, root, label), image);
-    host.SetCell(row, kFileSystemColumn, fileSystem);
-    host.SetCell(row, kDriveColumn, DriveText(drives, root, settings.uncNames == 1));
+    host.InsertRow(row, NameText(drive, volume.label), image);
+    host.SetCell(row, kFileSystemColumn, volume.fileSystem);
+    host.SetCell(row, kDriveColumn,
+                 settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root));
     // Without counts the figure cells stay empty: no figure belongs to this drive.
-    if (haveCounts) {
-      const DriveFigures figures = ComputeDriveFigures(counts);
+    if (drive.counts) {
+      const DriveFigures figures = ComputeDriveFigures(*drive.counts);
       const SizeFigure* columns[3] = {&figures.total, &figures.used, &figures.free};
       for (int i = 0; i < 3; ++i) {
         host.SetCell(row, kTotalColumn + i, FigureText(*columns[i]));
@@ -79,7 +64,6 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     }
     ++row;
   }
-  drives.RestoreCurrentDirectory(startDirectory);
 
   totals.totalMB = sums[0];
   totals.usedMB = sums[1];

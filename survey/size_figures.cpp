@@ -26,6 +26,32 @@ std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerClu
   return kilobytes;
 }
 
+ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t totalUnits,
+                                    std::uint64_t freeUnits) {
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
+  std::uint64_t sectorsPerCluster = unitBytes != 0 ? unitBytes : 1;
+  std::uint64_t bytesPerSector = 1;
+  std::uint64_t total = totalUnits;
+  std::uint64_t free = freeUnits < totalUnits ? freeUnits : totalUnits;
+  while (sectorsPerCluster > kLargest) {
+    sectorsPerCluster >>= 1;
+    bytesPerSector <<= 1;
+  }
+  while (total > kLargest) {
+    // Past both doublings the size is far beyond 2^64 bytes, where the
+    // figures saturate anyway.
+    if (sectorsPerCluster <= kLargest / 2) {
+      sectorsPerCluster <<= 1;
+    } else if (bytesPerSector <= kLargest / 2) {
+      bytesPerSector <<= 1;
+    }
+    total >>= 1;
+    free >>= 1;
+  }
+  return {static_cast<std::uint32_t>(sectorsPerCluster), static_cast<std::uint32_t>(bytesPerSector),
+          static_cast<std::uint32_t>(free), static_cast<std::uint32_t>(total)};
+}
+
 DriveFigures ComputeDriveFigures(const ClusterCounts& counts) {
   const std::uint64_t totalKB =
       TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector);

@@ -33,6 +33,14 @@ struct DriveFigures {
 std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerCluster,
                              std::uint32_t bytesPerSector);
 
+// Counts that hold a system's size answers in 32 bits without losing size:
+// `totalUnits` and `freeUnits` units of `unitBytes` bytes each become
+// clusters of one-byte sectors, and while the counts do not fit 32 bits each
+// halving of them doubles the cluster, then the sector. Free is at most
+// total. Beyond what the figures can show the counts saturate.
+ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t totalUnits,
+                                    std::uint64_t freeUnits);
+
 // Fills the three figures; the file-system name is the caller's.
 DriveFigures ComputeDriveFigures(const ClusterCounts& counts);
 

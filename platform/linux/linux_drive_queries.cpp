@@ -1,7 +1,6 @@
 #include "platform/linux/linux_drive_queries.h"
 
 #include <condition_variable>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -9,17 +8,8 @@
 #include "survey/drive_image.h"
 
 ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
-  std::uint64_t blocks = info.f_blocks;
-  std::uint64_t available = info.f_bavail;
-  std::uint64_t sectorSize = 1;
-  while (blocks > std::numeric_limits<std::uint32_t>::max()) {
-    blocks >>= 1;
-    available >>= 1;
-    sectorSize <<= 1;
-  }
   const std::uint64_t fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  return {static_cast<std::uint32_t>(fragment), static_cast<std::uint32_t>(sectorSize),
-          static_cast<std::uint32_t>(available), static_cast<std::uint32_t>(blocks)};
+  return FoldIntoClusterCounts(fragment, info.f_blocks, info.f_bavail);
 }
 
 std::optional<struct statvfs> StatvfsWithin(const StatvfsFunction& query, const std::string& path,
@@ -90,15 +80,12 @@ const std::optional<struct statvfs>& LinuxDriveQueries::SpaceOf(char letter) con
   return found != space_.end() ? found->second : none;
 }
 
-bool LinuxDriveQueries::ChangeDrive(int driveNumber) {
-  const char letter = static_cast<char>('A' + driveNumber - 1);
-  if (DriveOfLetter(letter) == nullptr) return false;
-  current_ = letter;
-  return true;
+bool LinuxDriveQueries::RootOpens(const std::string& root) {
+  return DriveOfLetter(root.at(0)) != nullptr;
 }
 
-std::uint32_t LinuxDriveQueries::CurrentDriveType() {
-  const LinuxDrive* drive = DriveOfLetter(current_);
+std::uint32_t LinuxDriveQueries::DriveType(const std::string& root) {
+  const LinuxDrive* drive = DriveOfLetter(root.at(0));
   return drive != nullptr ? drive->type : kDriveNoRootDir;
 }
 
@@ -120,7 +107,7 @@ bool LinuxDriveQueries::VolumeInformation(const std::string& root, std::string& 
 
 bool LinuxDriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
-  if (drive == nullptr || drive->type != kDriveRemote) return false;
+  if (drive == nullptr) return false;
   const auto converted = UncOfSource(drive->mount.source);
   if (!converted) return false;
   unc = *converted;

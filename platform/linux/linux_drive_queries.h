@@ -13,8 +13,7 @@
 using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
 
 // The counts of a file system in the table's terms: a cluster is one
-// fragment of one-byte sectors; beyond 2^32 fragments each doubling of the
-// sector size halves the counts, so that they fit 32 bits.
+// fragment of one-byte sectors, folded to fit 32 bits.
 ClusterCounts CountsOfFileSystem(const struct statvfs& info);
 
 // Runs `query` for `path`, giving up after `timeout`: a file system that
@@ -23,15 +22,15 @@ ClusterCounts CountsOfFileSystem(const struct statvfs& info);
 std::optional<struct statvfs> StatvfsWithin(const StatvfsFunction& query, const std::string& path,
                                             std::chrono::milliseconds timeout);
 
-// Drives are the selected mounts; every drive with a letter can be made
-// current, and doing so changes no directory.
+// Drives are the selected mounts; the root of every drive with a letter
+// opens.
 class LinuxDriveQueries : public DriveQueries {
  public:
   struct Options {
     std::string mountTable;  // empty: the running system's
     DeviceFacts facts = SystemDeviceFacts();
     StatvfsFunction statvfs = ::statvfs;
-    std::chrono::milliseconds timeout{2000};
+    std::chrono::milliseconds timeout = kScanDeadline;
   };
   LinuxDriveQueries();
   explicit LinuxDriveQueries(Options options);
@@ -41,20 +40,17 @@ class LinuxDriveQueries : public DriveQueries {
   // The free-space answer of a drive, as the scan got it.
   const std::optional<struct statvfs>& SpaceOf(char letter) const;
 
-  bool ChangeDrive(int driveNumber) override;
-  std::uint32_t CurrentDriveType() override;
+  bool RootOpens(const std::string& root) override;
+  std::uint32_t DriveType(const std::string& root) override;
   bool FreeSpace(const std::string& root, ClusterCounts& counts) override;
   bool VolumeInformation(const std::string& root, std::string& label,
                          std::string& fileSystem) override;
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
   std::string DriveName(const std::string& root) override;
-  std::string CurrentDirectory() override { return {}; }
-  void RestoreCurrentDirectory(const std::string&) override {}
 
  private:
   DriveSelection selection_;
   std::map<std::string, std::optional<struct statvfs>> space_;  // by mount point
-  char current_ = 0;
 };
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"

@@ -1,17 +1,30 @@
 #pragma once
 
+#include "platform/win32/win32_drive_system.h"
 #include "survey/drive_queries.h"
 
-// The drive queries of the Win32 run-time and kernel; the UNC form of a
-// network drive comes from its connection's remote name.
+// The drive queries of the Win32 kernel. A scan asks every present drive at
+// once, each on a thread of its own, and waits kScanDeadline at most: a
+// share whose server is gone blocks its thread, never the window. A thread
+// still blocked then is left behind; it holds its own share of the answers
+// and touches nothing else.
 class Win32DriveQueries : public DriveQueries {
  public:
-  bool ChangeDrive(int driveNumber) override;
-  std::uint32_t CurrentDriveType() override;
+  explicit Win32DriveQueries(const Win32DriveSystem& system = RunningSystem()) : system_(system) {}
+
+  DriveAnswerTable AskDrives(int firstDrive) override;
+
+  bool RootOpens(const std::string& root) override;
+  std::uint32_t DriveType(const std::string& root) override;
+  // Exact bytes from GetDiskFreeSpaceExA (space available to the user),
+  // folded into cluster counts; the cluster counts where it is missing.
   bool FreeSpace(const std::string& root, ClusterCounts& counts) override;
   bool VolumeInformation(const std::string& root, std::string& label,
                          std::string& fileSystem) override;
+  // From the connection's remote name and a closing backslash; a remote name
+  // longer than the drive table's text buffer fails.
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
-  std::string CurrentDirectory() override;
-  void RestoreCurrentDirectory(const std::string& directory) override;
+
+ private:
+  Win32DriveSystem system_;
 };

@@ -88,9 +88,9 @@ TEST_F(DriveScan, LeavesFloppyLettersAloneWhenFloppiesAreOff) {
   drives.drives['A'] = {kDriveRemovable};
   drives.drives['C'] = {};
   Scan();
-  EXPECT_EQ(drives.letters_changed_to.front(), 'C');
-  EXPECT_EQ(drives.letters_changed_to.size(), 24u);
-  EXPECT_EQ(drives.roots_queried, std::vector<std::string>{"C:\\"});
+  EXPECT_EQ(drives.LettersOpened().front(), 'C');
+  EXPECT_EQ(drives.LettersOpened().size(), 24u);
+  EXPECT_THAT(drives.queries, testing::Not(testing::Contains(testing::EndsWith("A:\\"))));
 }
 
 TEST_F(DriveScan, SkipsEmptyFloppyDrivesSilentlyWhenFloppiesAreOn) {
@@ -98,8 +98,8 @@ TEST_F(DriveScan, SkipsEmptyFloppyDrivesSilentlyWhenFloppiesAreOn) {
   drives.drives['B'] = {kDriveRemovable, Megabytes(1, 1), "DISK", "FAT"};
   drives.drives['C'] = {};
   Scan();
-  EXPECT_THAT(drives.letters_changed_to, testing::IsSupersetOf({'A', 'B', 'C'}));
-  EXPECT_EQ(drives.letters_changed_to.front(), 'A');
+  EXPECT_THAT(drives.LettersOpened(), testing::IsSupersetOf({'A', 'B', 'C'}));
+  EXPECT_EQ(drives.LettersOpened().front(), 'A');
   ASSERT_EQ(host.rows.size(), 3u);
   EXPECT_EQ(host.rows[0].cells[2], "B:");
   EXPECT_EQ(host.rows[1].cells[2], "C:");
@@ -113,7 +113,7 @@ TEST_F(DriveScan, FlagsCountOnlyWhenExactlyOne) {
   drives.drives['A'] = {kDriveRemovable};
   drives.drives['Z'] = {kDriveRemote, Megabytes(10, 5), "", "NFS", "\\\\server\\share\\"};
   Scan();
-  EXPECT_EQ(drives.letters_changed_to.front(), 'C');
+  EXPECT_EQ(drives.LettersOpened().front(), 'C');
   EXPECT_EQ(host.rows[0].cells[2], "Z:");
   EXPECT_EQ(host.log.front(), "status in Arbeit");
 }
@@ -218,12 +218,33 @@ TEST_F(DriveScan, SecondScanReplacesTheTable) {
   EXPECT_EQ(host.rows.size(), 3u);
 }
 
-TEST_F(DriveScan, PutsTheCurrentDirectoryBack) {
-  drives.drives['C'] = {};
-  drives.drives['D'] = {};
-  drives.current_directory = "C:\\Users\\tester";
+TEST_F(DriveScan, AsksEachDriveEachThingOnceInTheTablesOrder) {
+  drives.drives['C'] = {kDriveFixed, Megabytes(10, 5), "", "NTFS"};
+  drives.drives['N'] = {kDriveRemote, Megabytes(10, 5), "", "NFS", "\\\\fs\\home\\"};
+  settings.uncNames = 1;
   Scan();
-  EXPECT_EQ(drives.current_directory, "C:\\Users\\tester");
+  std::vector<std::string> asked;
+  for (const std::string& query : drives.queries) {
+    if (query.rfind("RootOpens", 0) != 0) asked.push_back(query);
+  }
+  EXPECT_THAT(asked, ElementsAre("DriveType C:\\", "FreeSpace C:\\", "VolumeInformation C:\\",
+                                 "DriveType N:\\", "FreeSpace N:\\", "VolumeInformation N:\\",
+                                 "DrivePathToUnc N:\\"));
+}
+
+TEST_F(DriveScan, ALocalDriveIsNeverAskedForAShare) {
+  // A local drive that the system would give a share (a device path with a
+  // colon reads like host:path) keeps its own name and drive text.
+  settings.uncNames = 1;
+  drives.drives['C'] = {kDriveFixed, Megabytes(10, 5), "", "ext4", "\\\\usb-Disk-0\\0-part1\\"};
+  drives.drives['D'] = {kDriveRemovable, Megabytes(10, 5), "", "vfat", "\\\\nas\\music\\"};
+  Scan();
+  EXPECT_EQ(host.rows[0].cells[0], "");
+  EXPECT_EQ(host.rows[0].cells[2], "C:");
+  EXPECT_EQ(host.rows[1].cells[0], "");
+  EXPECT_EQ(host.rows[1].cells[2], "D:");
+  EXPECT_THAT(drives.queries,
+              testing::Not(testing::Contains(testing::StartsWith("DrivePathToUnc"))));
 }
 
 TEST(CutShareName, TakesTheShareOutOfAUncRoot) {

@@ -152,3 +152,52 @@ TEST(FigureForSum, AddsWholeMegabytesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint64_t kTiB = std::uint64_t{1} << 40;
+constexpr std::uint64_t kLargest64 = ~std::uint64_t{0};
+
+struct FoldCase {
+  const char* name;
+  std::uint64_t unitBytes;
+  std::uint64_t totalUnits;
+  std::uint64_t freeUnits;
+  std::uint64_t totalKilobytes;
+  std::uint64_t freeKilobytes;
+};
+
+class FoldedCounts : public testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedCounts, FitIn32BitsAndKeepTheSize) {
+  const FoldCase& c = GetParam();
+  const ClusterCounts counts = FoldIntoClusterCounts(c.unitBytes, c.totalUnits, c.freeUnits);
+  EXPECT_EQ(TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector),
+            c.totalKilobytes);
+  EXPECT_EQ(TableKilobytes(counts.freeClusters, counts.sectorsPerCluster, counts.bytesPerSector),
+            c.freeKilobytes);
+  EXPECT_LE(counts.freeClusters, counts.totalClusters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FoldedCounts,
+    testing::Values(FoldCase{"SmallDriveInBytes", 1, 716800, 358400, 700, 350},
+                    FoldCase{"SixteenTebibytesInBytes", 1, 16 * kTiB, 16 * kTiB, 16 * kTiB >> 10,
+                             16 * kTiB >> 10},
+                    FoldCase{"TwentyTebibytesHalfFull", 1, 20 * kTiB, 10 * kTiB, 20 * kTiB >> 10,
+                             10 * kTiB >> 10},
+                    FoldCase{"HundredTebibytesInBytes", 1, 100 * kTiB, 3 * kTiB, 100 * kTiB >> 10,
+                             3 * kTiB >> 10},
+                    FoldCase{"FragmentsOf4KiB", 4096, 1000, 250, 4000, 1000},
+                    FoldCase{"MoreFreeThanTotal", 4096, 1000, 5000, 4000, 4000},
+                    // 2^64 - 1 bytes fold into clusters of 2^32 bytes: exact to the cluster.
+                    FoldCase{"LargestByteCount", 1, kLargest64, kLargest64,
+                             (kLargest64 >> 32 << 32) >> 10, (kLargest64 >> 32 << 32) >> 10},
+                    // 2^44 fragments of nearly 4 GiB and 2^63 fragments of 4 KiB are far
+                    // beyond 2^64 bytes: the figures saturate instead of wrapping.
+                    FoldCase{"HugeFragments", 0xFFFFF000, std::uint64_t{1} << 44, 0, kLargest64, 0},
+                    FoldCase{"TwoToTheSixtyThreeFragments", 4096, std::uint64_t{1} << 63,
+                             std::uint64_t{1} << 63, kLargest64, kLargest64}),
+    [](const testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -32,23 +32,21 @@ struct FakeDrive {
 class FakeDriveQueries : public DriveQueries {
  public:
   std::map<char, FakeDrive> drives;
-  std::vector<char> letters_changed_to;
-  std::vector<std::string> roots_queried;
-  std::string current_directory = "C:\\Users\\tester";
+  // Every query, as "RootOpens C:\\" and so on, in the order asked.
+  std::vector<std::string> queries;
 
-  bool ChangeDrive(int driveNumber) override {
-    const char letter = static_cast<char>('A' + driveNumber - 1);
-    letters_changed_to.push_back(letter);
-    if (drives.count(letter) == 0) return false;
-    current_ = letter;
-    current_directory = std::string{letter, ':', '\\'};
-    return true;
+  bool RootOpens(const std::string& root) override {
+    Log("RootOpens", root);
+    return drives.count(root.at(0)) != 0;
   }
 
-  std::uint32_t CurrentDriveType() override { return drives.at(current_).type; }
+  std::uint32_t DriveType(const std::string& root) override {
+    Log("DriveType", root);
+    return Drive(root).type;
+  }
 
   bool FreeSpace(const std::string& root, ClusterCounts& counts) override {
-    roots_queried.push_back(root);
+    Log("FreeSpace", root);
     const auto& answer = Drive(root).counts;
     if (answer) counts = *answer;
     return answer.has_value();
@@ -56,6 +54,7 @@ class FakeDriveQueries : public DriveQueries {
 
   bool VolumeInformation(const std::string& root, std::string& label,
                          std::string& fileSystem) override {
+    Log("VolumeInformation", root);
     const FakeDrive& drive = Drive(root);
     if (!drive.label) return false;
     label = *drive.label;
@@ -64,18 +63,24 @@ class FakeDriveQueries : public DriveQueries {
   }
 
   bool DrivePathToUnc(const std::string& root, std::string& unc) override {
+    Log("DrivePathToUnc", root);
     const auto& answer = Drive(root).unc;
     if (answer) unc = *answer;
     return answer.has_value();
   }
 
-  std::string CurrentDirectory() override { return current_directory; }
-  void RestoreCurrentDirectory(const std::string& directory) override {
-    current_directory = directory;
+  // The drives the scan tried to open, in order.
+  std::vector<char> LettersOpened() const {
+    std::vector<char> letters;
+    for (const std::string& query : queries) {
+      if (query.rfind("RootOpens ", 0) == 0) letters.push_back(query.at(10));
+    }
+    return letters;
   }
 
  private:
+  void Log(const char* query, const std::string& root) {
+    queries.push_back(std::string(query) + " " + root);
+  }
   const FakeDrive& Drive(const std::string& root) const { return drives.at(root.at(0)); }
-
-  char current_ = 0;
 };

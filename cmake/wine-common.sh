@@ -1,0 +1,41 @@
+# Sourced by the Wine launchers: a quiet Wine without install prompts, the
+# loader that fits a program, and a program's output read through files.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# wine64 for an x86_64 program, the 32-bit wine for an i686 one. Once wine32
+# is installed, plain wine starts every program given by a Unix path through
+# the 32-bit loader, which needs a DOS drive to reach it.
+wine_loader() {
+  local header machine
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  machine=$(od -An -tx1 -j $((header + 4)) -N2 "$1" | tr -d ' ')
+  if [ "$machine" = 6486 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
+
+# Runs a command with its output through files, not pipes: Wine's services
+# inherit the program's output and would hold a pipe open after it ends.
+# Console output loses the carriage returns of the Windows run-time.
+run_through_files() {
+  local output errors status
+  output=$(mktemp)
+  errors=$(mktemp)
+  "$@" >"$output" 2>"$errors"
+  status=$?
+  tr -d '\r' <"$output"
+  tr -d '\r' <"$errors" >&2
+  rm -f "$output" "$errors"
+  return $status
+}
+
+# What made a prefix: one that wine64 alone made fails to start programs once
+# wine32 is installed ("could not load kernel32.dll").
+wine_kind() { if [ -x /usr/lib/wine/wine ]; then echo wine64+wine32; else echo wine64; fi; }
+
+# Makes $WINEPREFIX anew unless this kind of Wine made it.
+ensure_prefix() {
+  local ready=$WINEPREFIX/.volarik-ready
+  [ "$(cat "$ready" 2>/dev/null)" = "$(wine_kind)" ] && return 0
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 && wineserver -w && wine_kind >"$ready"
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "survey/drive_image.h"
+#include "survey/size_figures.h"
+
+// How long a scan waits for its drives: a query that has not answered by
+// then counts as failed.
+inline constexpr std::chrono::milliseconds kScanDeadline{2000};
+
+struct VolumeTexts {
+  std::string label;
+  std::string fileSystem;
+};
+
+// What a scan learned of one drive. An answer that failed, or did not come
+// before the deadline, stays empty.
+struct DriveAnswers {
+  bool rootOpens = false;
+  std::uint32_t type = kDriveUnknown;
+  std::optional<ClusterCounts> counts;
+  std::optional<VolumeTexts> volume;
+  // Asked of network drives only.
+  std::optional<std::string> unc;
+};
+
+inline constexpr int kDriveCount = 26;
+
+// By drive number less one: A is 0, Z is 25.
+using DriveAnswerTable = std::array<DriveAnswers, kDriveCount>;

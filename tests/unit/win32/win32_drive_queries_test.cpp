@@ -1,0 +1,214 @@
+#include "platform/win32/win32_drive_queries.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+// Drives by letter as a stand-in for the system calls, and every call made.
+struct FakeDrive {
+  UINT type = DRIVE_FIXED;
+  bool opens = true;
+  ULONGLONG totalBytes = 400ull << 20;
+  ULONGLONG availableBytes = 100ull << 20;
+  // The free-space call waits for this event when there is one: a drive
+  // whose server is gone.
+  HANDLE blockFreeSpace = nullptr;
+  const char* remoteName = nullptr;
+};
+
+std::mutex callsLock;
+std::map<char, FakeDrive> fakeDrives;
+std::vector<std::string> calls;
+
+void Record(const char* call, LPCSTR path) {
+  const std::lock_guard lock(callsLock);
+  calls.push_back(std::string(call) + " " + path);
+}
+
+const FakeDrive* DriveAt(LPCSTR path) {
+  const auto found = fakeDrives.find(path[0]);
+  return found != fakeDrives.end() ? &found->second : nullptr;
+}
+
+DWORD WINAPI FakeLogicalDrives() {
+  DWORD mask = 0;
+  for (const auto& [letter, drive] : fakeDrives) mask |= 1u << (letter - 'A');
+  return mask;
+}
+
+HANDLE WINAPI FakeCreateFile(LPCSTR path, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD,
+                             HANDLE) {
+  Record("open", path);
+  const FakeDrive* drive = DriveAt(path);
+  return drive != nullptr && drive->opens ? reinterpret_cast<HANDLE>(1) : INVALID_HANDLE_VALUE;
+}
+
+BOOL WINAPI FakeCloseHandle(HANDLE) { return TRUE; }
+
+UINT WINAPI FakeDriveType(LPCSTR path) {
+  Record("type", path);
+  return DriveAt(path)->type;
+}
+
+BOOL WINAPI FakeFreeSpaceEx(LPCSTR path, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                            PULARGE_INTEGER free) {
+  Record("free space", path);
+  const FakeDrive* drive = DriveAt(path);
+  if (drive->blockFreeSpace != nullptr) ::WaitForSingleObject(drive->blockFreeSpace, INFINITE);
+  available->QuadPart = drive->availableBytes;
+  total->QuadPart = drive->totalBytes;
+  free->QuadPart = drive->availableBytes;
+  return TRUE;
+}
+
+BOOL WINAPI FakeFreeClusters(LPCSTR path, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+                             LPDWORD freeClusters, LPDWORD totalClusters) {
+  Record("free clusters", path);
+  const FakeDrive* drive = DriveAt(path);
+  *sectorsPerCluster = 8;
+  *bytesPerSector = 512;
+  *freeClusters = static_cast<DWORD>(drive->availableBytes / 4096);
+  *totalClusters = static_cast<DWORD>(drive->totalBytes / 4096);
+  return TRUE;
+}
+
+BOOL WINAPI FakeVolume(LPCSTR path, LPSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD,
+                       LPSTR fileSystem, DWORD fileSystemSize) {
+  Record("volume", path);
+  lstrcpynA(label, "LABEL", static_cast<int>(labelSize));
+  lstrcpynA(fileSystem, "NTFS", static_cast<int>(fileSystemSize));
+  return TRUE;
+}
+
+DWORD WINAPI FakeConnection(LPCSTR drive, LPSTR remoteName, LPDWORD length) {
+  Record("connection", drive);
+  const FakeDrive* fake = DriveAt(drive);
+  if (fake->remoteName == nullptr) return ERROR_NOT_CONNECTED;
+  if (lstrlenA(fake->remoteName) + 1 > static_cast<int>(*length)) return ERROR_MORE_DATA;
+  lstrcpyA(remoteName, fake->remoteName);
+  return NO_ERROR;
+}
+
+constexpr Win32DriveSystem kFakeSystem = {
+    FakeLogicalDrives, FakeCreateFile,   FakeCloseHandle, FakeDriveType,
+    FakeFreeSpaceEx,   FakeFreeClusters, FakeVolume,      FakeConnection,
+};
+
+class Win32Drives : public testing::Test {
+ protected:
+  void SetUp() override {
+    fakeDrives.clear();
+    calls.clear();
+  }
+  std::vector<std::string> CallsOf(char letter) {
+    const std::lock_guard lock(callsLock);
+    std::vector<std::string> of;
+    for (const std::string& call : calls) {
+      if (call.find(std::string{letter, ':'}) != std::string::npos) of.push_back(call);
+    }
+    return of;
+  }
+  Win32DriveSystem system = kFakeSystem;
+};
+
+TEST_F(Win32Drives, AsksEachDriveEachThingOnceAndLocalDrivesNeverForAConnection) {
+  fakeDrives['C'] = {};
+  fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\server\\share"};
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_THAT(CallsOf('C'),
+              ElementsAre("open C:\\", "type C:\\", "free space C:\\", "volume C:\\"));
+  EXPECT_THAT(CallsOf('N'), ElementsAre("open N:\\", "type N:\\", "free space N:\\", "volume N:\\",
+                                        "connection N:"));
+  EXPECT_EQ(answers['N' - 'A'].unc, "\\\\server\\share\\");
+  EXPECT_FALSE(answers['C' - 'A'].unc);
+}
+
+TEST_F(Win32Drives, AsksOnlyPresentLettersFromTheFirstDriveOn) {
+  fakeDrives['A'] = {DRIVE_REMOVABLE};
+  fakeDrives['E'] = {};
+  fakeDrives['E'].opens = false;
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_THAT(calls, ElementsAre("open E:\\"));
+  EXPECT_FALSE(answers['A' - 'A'].rootOpens);
+  EXPECT_FALSE(answers['E' - 'A'].rootOpens);
+}
+
+TEST_F(Win32Drives, ExactBytesAvailableToTheUserBeyond32BitClusterCounts) {
+  constexpr ULONGLONG kTiB = 1ull << 40;
+  fakeDrives['D'] = {DRIVE_FIXED, true, 100 * kTiB, 30 * kTiB};
+  Win32DriveQueries queries(system);
+  const ClusterCounts counts = *queries.AskDrives(3)['D' - 'A'].counts;
+  const DriveFigures figures = ComputeDriveFigures(counts);
+  EXPECT_EQ(FigureText(figures.total), "104857600");
+  EXPECT_EQ(FigureText(figures.used), "73400320");
+  EXPECT_EQ(FigureText(figures.free), "31457280");
+}
+
+TEST_F(Win32Drives, ClusterCountsWhereTheSystemHasNoByteCounts) {
+  system.getDiskFreeSpaceEx = nullptr;
+  fakeDrives['C'] = {};
+  Win32DriveQueries queries(system);
+  const ClusterCounts counts = *queries.AskDrives(3)['C' - 'A'].counts;
+  EXPECT_EQ(counts.sectorsPerCluster, 8u);
+  EXPECT_EQ(counts.bytesPerSector, 512u);
+  EXPECT_EQ(counts.totalClusters, 102400u);
+  EXPECT_THAT(CallsOf('C'), testing::Contains("free clusters C:\\"));
+}
+
+TEST_F(Win32Drives, ARemoteNameTooLongForTheTableIsNoShare) {
+  const std::string longName = "\\\\server\\" + std::string(49, 's');
+  fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, longName.c_str()};
+  fakeDrives['O'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\server\\s"};
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_FALSE(answers['N' - 'A'].unc);
+  EXPECT_EQ(answers['O' - 'A'].unc, "\\\\server\\s\\");
+}
+
+TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
+  const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  fakeDrives['C'] = {};
+  fakeDrives['N'] = {DRIVE_REMOTE};
+  fakeDrives['N'].blockFreeSpace = release;
+  fakeDrives['P'] = {DRIVE_REMOTE};
+  fakeDrives['P'].blockFreeSpace = release;
+  Win32DriveQueries queries(system);
+  const DWORD start = ::GetTickCount();
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  const DWORD waited = ::GetTickCount() - start;
+
+  // Both dead drives share one deadline.
+  EXPECT_GE(waited + 50, static_cast<DWORD>(kScanDeadline.count()));
+  EXPECT_LT(waited, static_cast<DWORD>(2 * kScanDeadline.count()));
+  EXPECT_TRUE(answers['C' - 'A'].counts);
+  EXPECT_TRUE(answers['C' - 'A'].volume);
+  for (char letter : {'N', 'P'}) {
+    const DriveAnswers& dead = answers[letter - 'A'];
+    EXPECT_TRUE(dead.rootOpens);
+    EXPECT_EQ(dead.type, static_cast<std::uint32_t>(DRIVE_REMOTE));
+    EXPECT_FALSE(dead.counts);
+    EXPECT_FALSE(dead.volume);
+  }
+
+  // Answering late, the threads write only into what they hold themselves,
+  // and the next scan is not held up by them.
+  ::SetEvent(release);
+  fakeDrives['N'].blockFreeSpace = nullptr;
+  fakeDrives['P'].blockFreeSpace = nullptr;
+  ::Sleep(100);
+  const DriveAnswerTable again = queries.AskDrives(3);
+  EXPECT_TRUE(again['N' - 'A'].counts);
+  ::CloseHandle(release);
+}
+
+}  // namespace
