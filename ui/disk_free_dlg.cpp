@@ -99,9 +99,15 @@ void CDiskFreeDlg::OnOK() {
   CDialog::OnOK();
 }
 
-void CDiskFreeDlg::RunDriveScan() { ::RunDriveScan(drives, *this, appSettings, usageTotals); }
+void CDiskFreeDlg::RunDriveScan() {
+  if (scanning) return;
+  scanning = true;
+  ::RunDriveScan(drives, *this, appSettings, usageTotals);
+  scanning = false;
+}
 
 void CDiskFreeDlg::ShowAboutBox() {
+  if (scanning) return;
   CAboutDlg about;
   about.DoModal();
 }
@@ -115,6 +121,7 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 }
 
 void CDiskFreeDlg::OpenOptions() {
+  if (scanning) return;
   const AppSettings before = appSettings;
   SaveColumnWidths();
   CConfigDlg options;

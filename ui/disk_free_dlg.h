@@ -61,6 +61,9 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   CButton configButton;
   CListCtrl driveList;
   std::string statusText;
+  // A scan's message box lets commands through; while it runs, the commands
+  // that would scan or open a dialog are ignored.
+  bool scanning = false;
   HICON windowIcon;
   Win32DriveQueries drives;
   Win32Registry registry;

@@ -19,6 +19,12 @@ std::string WindowText(HWND window) {
   return text;
 }
 
+std::string StoredWindowText(HWND window) {
+  char text[512] = {};
+  ::GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
 std::string ClassName(HWND window) {
   char name[128] = {};
   ::GetClassNameA(window, name, sizeof(name));
@@ -129,7 +135,7 @@ BOOL CALLBACK FindMainWindow(HWND window, LPARAM parameter) {
 
 }  // namespace
 
-Volarik::Volarik(const char* program) {
+Volarik::Volarik(const char* program, Wait wait) {
   std::string commandLine = std::string("\"") + program + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
@@ -137,7 +143,12 @@ Volarik::Volarik(const char* program) {
                         &startup, &process_)) {
     return;
   }
-  WaitUntil([&] {
+  if (wait == Wait::ForMainWindow) WaitForMainWindow();
+}
+
+bool Volarik::WaitForMainWindow(const std::function<void()>& meanwhile) {
+  return WaitUntil([&] {
+    meanwhile();
     MainWindowSearch search{process_.dwProcessId, nullptr};
     ::EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
     main_ = search.found;
@@ -348,7 +359,15 @@ COLORREF ScreenPixel(int x, int y) {
   return colour;
 }
 
-bool SaveScreenshot(HWND window, const std::string& name) {
+namespace {
+
+struct ScreenCopy {
+  BITMAPINFOHEADER info{};
+  std::vector<char> pixels;
+};
+
+// The window's rectangle of the screen, as 24-bit rows from the bottom up.
+ScreenCopy CopyOfScreen(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
@@ -360,20 +379,42 @@ bool SaveScreenshot(HWND window, const std::string& name) {
   ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
   ::SelectObject(memory, previous);
 
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof(info);
-  info.biWidth = width;
-  info.biHeight = height;
-  info.biPlanes = 1;
-  info.biBitCount = 24;
+  ScreenCopy copy;
+  copy.info.biSize = sizeof(copy.info);
+  copy.info.biWidth = width;
+  copy.info.biHeight = height;
+  copy.info.biPlanes = 1;
+  copy.info.biBitCount = 24;
   const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-  info.biSizeImage = stride * static_cast<DWORD>(height);
-  std::vector<char> pixels(info.biSizeImage);
-  ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), pixels.data(),
-              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+  copy.info.biSizeImage = stride * static_cast<DWORD>(height);
+  copy.pixels.resize(copy.info.biSizeImage);
+  ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), copy.pixels.data(),
+              reinterpret_cast<BITMAPINFO*>(&copy.info), DIB_RGB_COLORS);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
+  return copy;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ScreenPixelsOf(HWND window) {
+  const ScreenCopy copy = CopyOfScreen(window);
+  const int width = copy.info.biWidth;
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  std::vector<std::uint32_t> pixels;
+  for (int row = 0; row < copy.info.biHeight; ++row) {
+    const char* line = copy.pixels.data() + row * stride;
+    for (int x = 0; x < width; ++x) {
+      const auto* bgr = reinterpret_cast<const unsigned char*>(line + x * 3);
+      pixels.push_back(RGB(bgr[2], bgr[1], bgr[0]));
+    }
+  }
+  return pixels;
+}
+
+bool SaveScreenshot(HWND window, const std::string& name) {
+  ScreenCopy copy = CopyOfScreen(window);
 
   // A bitmap file in the prefix; the session turns it into a PNG when it ends.
   ::CreateDirectoryA(kScreenshotFolder, nullptr);
@@ -383,12 +424,12 @@ bool SaveScreenshot(HWND window, const std::string& name) {
   if (file == INVALID_HANDLE_VALUE) return false;
   BITMAPFILEHEADER header{};
   header.bfType = 0x4D42;
-  header.bfOffBits = sizeof(header) + sizeof(info);
-  header.bfSize = header.bfOffBits + info.biSizeImage;
+  header.bfOffBits = sizeof(header) + sizeof(copy.info);
+  header.bfSize = header.bfOffBits + copy.info.biSizeImage;
   DWORD written = 0;
   bool ok = ::WriteFile(file, &header, sizeof(header), &written, nullptr) &&
-            ::WriteFile(file, &info, sizeof(info), &written, nullptr) &&
-            ::WriteFile(file, pixels.data(), info.biSizeImage, &written, nullptr);
+            ::WriteFile(file, &copy.info, sizeof(copy.info), &written, nullptr) &&
+            ::WriteFile(file, copy.pixels.data(), copy.info.biSizeImage, &written, nullptr);
   ::CloseHandle(file);
   return ok;
 }

@@ -21,6 +21,9 @@ bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kTimeout);
 
 std::string WindowText(HWND window);
+// The text the system keeps for a window of another process, read without
+// a message, so it answers while the program's thread is busy.
+std::string StoredWindowText(HWND window);
 std::string ClassName(HWND window);
 // A window's rectangle in its parent's (or, top-level, the owner's) client coordinates.
 RECT RectInClient(HWND window, HWND client);
@@ -33,13 +36,17 @@ std::string MessageBoxText(HWND box);
 
 class Volarik {
  public:
-  explicit Volarik(const char* program = kProgramPath);
+  enum class Wait { ForMainWindow, No };
+  explicit Volarik(const char* program = kProgramPath, Wait wait = Wait::ForMainWindow);
   Volarik(const Volarik&) = delete;
   Volarik& operator=(const Volarik&) = delete;
   // Ends the process if a case left it running.
   ~Volarik();
 
   bool Started() const { return main_ != nullptr; }
+  // Until the main window shows; false when it does not within the timeout.
+  // `meanwhile` runs at every look.
+  bool WaitForMainWindow(const std::function<void()>& meanwhile = [] {});
   HWND Main() const { return main_; }
   HWND Item(int id) const { return ::GetDlgItem(main_, id); }
   HWND List() const { return Item(1007); }
@@ -85,6 +92,8 @@ std::vector<std::string> ValueNames();
 
 // The screen as the X display shows it.
 COLORREF ScreenPixel(int x, int y);
+// The pixels of a window as the screen shows it, row by row, in one copy.
+std::vector<std::uint32_t> ScreenPixelsOf(HWND window);
 inline constexpr const char* kScreenshotFolder = "C:\\screenshots";
 // Saves a picture of a window as the screen shows it, under kScreenshotFolder.
 bool SaveScreenshot(HWND window, const std::string& name);

@@ -6,27 +6,24 @@
 
 namespace {
 
+// The bytes available to the user and the total, as GetDiskFreeSpaceExA
+// gives them.
 struct Counts {
-  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+  ULONGLONG available = 0, total = 0;
   bool operator==(const Counts&) const = default;
 };
 
 Counts CountsOf(char letter) {
   const char root[] = {letter, ':', '\\', '\0'};
-  Counts counts;
-  ::GetDiskFreeSpaceA(root, &counts.sectorsPerCluster, &counts.bytesPerSector, &counts.freeClusters,
-                      &counts.totalClusters);
-  return counts;
+  ULARGE_INTEGER available{}, total{}, free{};
+  ::GetDiskFreeSpaceExA(root, &available, &total, &free);
+  return {available.QuadPart, total.QuadPart};
 }
 
 std::vector<Counts> CountsOf(const std::string& letters) {
   std::vector<Counts> all;
   for (char letter : letters) all.push_back(CountsOf(letter));
   return all;
-}
-
-std::uint64_t Kilobytes(DWORD clusters, const Counts& counts) {
-  return ((std::uint64_t{clusters} * counts.sectorsPerCluster) >> 10) * counts.bytesPerSector;
 }
 
 // Thousandths of a megabyte: "0,ddd" above zero, else plain decimal.
@@ -53,8 +50,8 @@ std::vector<std::vector<std::string>> ExpectedRows(const std::string& letters) {
     ::GetVolumeInformationA(root, label, sizeof(label), nullptr, nullptr, nullptr, fileSystem,
                             sizeof(fileSystem));
     const Counts counts = CountsOf(letter);
-    const std::uint64_t totalKB = Kilobytes(counts.totalClusters, counts);
-    const std::uint64_t freeKB = Kilobytes(counts.freeClusters, counts);
+    const std::uint64_t totalKB = counts.total >> 10;
+    const std::uint64_t freeKB = counts.available >> 10;
     const auto totalMB = static_cast<std::int64_t>(totalKB / 1024);
     const auto freeMB = static_cast<std::int64_t>(freeKB / 1024);
     const std::int64_t usedMB = totalMB - freeMB;

@@ -1,0 +1,137 @@
+#include <fstream>
+
+#include "program_test.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+constexpr const char* kSharesFolder = "C:\\volarik\\shares\\";
+constexpr DWORD kStartToOkLimit = 4000;
+
+// Network drives O:, P:, Q: and S: on shares whose behaviour a case sets.
+class StalledShares : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (::GetFileAttributesA((std::string(kSharesFolder) + "available").c_str()) ==
+        INVALID_FILE_ATTRIBUTES) {
+      GTEST_SKIP() << "the stalling shares are not mounted: this machine has no /dev/fuse or "
+                      "no fuse3 library";
+    }
+  }
+  void TearDown() override {
+    for (char letter : {'o', 'p', 'q', 's'}) SetShare(letter, "gone");
+    ProgramTest::TearDown();
+  }
+
+  static void SetShare(char letter, const char* mode) {
+    std::ofstream(std::string(kSharesFolder) + letter) << mode << '\n';
+  }
+
+  // Closes the program's "ERROR" boxes as they come, counting them.
+  static void CloseErrorBoxes(const Volarik& program, int& closed) {
+    for (HWND box : DialogsOf(program.ProcessId())) {
+      if (box == program.Main() || MessageBoxText(box) != "ERROR") continue;
+      ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+      WaitUntil([&] { return !::IsWindowVisible(box); });
+      ++closed;
+    }
+  }
+
+  // The row of a drive whose counts and volume texts did not come in time.
+  static std::vector<std::string> StalledRow(char letter) {
+    return {"", "", std::string{letter, ':'}, "", "", ""};
+  }
+};
+
+struct StallCase {
+  const char* name;
+  std::vector<std::pair<char, const char*>> shares;
+};
+
+class StalledAtStart : public StalledShares, public testing::WithParamInterface<StallCase> {};
+
+TEST_P(StalledAtStart, TheWindowReachesOkInTimeWithEveryOtherDriveExact) {
+  std::string stalledLetters;
+  for (const auto& [letter, mode] : GetParam().shares) {
+    SetShare(letter, mode);
+    stalledLetters += static_cast<char>(letter - 'a' + 'A');
+  }
+  const DWORD start = ::GetTickCount();
+  Volarik program(kProgramPath, Volarik::Wait::No);
+  int errorBoxes = 0;
+  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
+  const DWORD startToOk = ::GetTickCount() - start;
+  EXPECT_LE(startToOk, kStartToOkLimit);
+  // Neither the counts nor the volume texts came: one box for each share.
+  EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
+
+  const std::vector<std::vector<std::string>> expected = ExpectedRows(kListedLetters);
+  std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
+  std::vector<int> pictures = {1, 1, 2, 1, 3};
+  for (char letter : stalledLetters) {
+    wanted.push_back(StalledRow(letter));
+    pictures.push_back(5);
+  }
+  wanted.push_back(expected.back());
+  pictures.push_back(7);
+  EXPECT_EQ(program.Rows(), wanted);
+  EXPECT_EQ(program.Pictures(), pictures);
+
+  // A thread still blocked on a share keeps nothing from ending.
+  program.PostClick(kExit);
+  ASSERT_TRUE(program.WaitForExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledAtStart,
+    testing::Values(StallCase{"OneDeadShare", {{'o', "dead"}}},
+                    StallCase{"ThreeDeadShares", {{'o', "dead"}, {'p', "dead"}, {'q', "dead"}}},
+                    StallCase{"SlowShare", {{'s', "slow"}}}),
+    [](const testing::TestParamInfo<StallCase>& info) { return info.param.name; });
+
+// While a rescan waits for a dead share, the window paints: the list shows
+// the emptied table, not the last scan's; a click on Info in the middle of
+// the scan opens nothing.
+TEST_F(StalledShares, TheWindowPaintsWhileARescanWaits) {
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  SetShare('o', "dead");
+  const HWND status = program.Item(kStatus);
+  std::vector<std::uint32_t> lastScan;
+  // The first look may come before the window is on the screen.
+  WaitUntil([&] {
+    const std::vector<std::uint32_t> before = ScreenPixelsOf(program.List());
+    ::Sleep(100);
+    lastScan = ScreenPixelsOf(program.List());
+    return lastScan == before;
+  });
+
+  program.PostClick(kScan);
+  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(status) == "in Arbeit"; }));
+  program.PostClick(kInfo);
+
+  // Until the scan's own box comes at the deadline, no dialog opens and the
+  // list on the screen changes.
+  bool repainted = false;
+  WaitUntil([&] {
+    repainted = repainted || ScreenPixelsOf(program.List()) != lastScan;
+    return DialogsOf(program.ProcessId()).size() > 1;
+  });
+  EXPECT_TRUE(repainted);
+  const std::vector<HWND> dialogs = DialogsOf(program.ProcessId());
+  ASSERT_EQ(dialogs.size(), 2u);
+  const HWND box = dialogs[0] == program.Main() ? dialogs[1] : dialogs[0];
+  EXPECT_EQ(MessageBoxText(box), "ERROR");
+  int errorBoxes = 0;
+  CloseErrorBoxes(program, errorBoxes);
+  EXPECT_EQ(errorBoxes, 1);
+  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(status) == "ok"; }));
+  ::SendMessageA(program.Main(), WM_NULL, 0, 0);
+  EXPECT_EQ(DialogsOf(program.ProcessId()), std::vector<HWND>{program.Main()});
+}
+
+}  // namespace
