@@ -9,6 +9,7 @@
 
 #include "cli/report.h"
 #include "platform/linux/registry_file.h"
+#include "res/volarik_version.h"
 #include "settings/settings_store.h"
 #include "survey/drive_scan.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (option == "--version") {
-      std::puts("volarik-report 1.1b");
+      std::puts("volarik-report " VOLARIK_VERSION_TEXT);
       return 0;
     } else {
       std::fprintf(stderr, "volarik-report: unknown option '%s' (see --help)\n", argv[i]);

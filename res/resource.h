@@ -28,3 +28,9 @@
 #define IDC_ENGLISH 1009
 #define IDC_FLOPPIES 1010
 #define IDC_CUSTOM_WIDTHS 1011
+
+// The sunken frame of the usage bar, in dialog units.
+#define USAGE_FRAME_X 230
+#define USAGE_FRAME_Y 7
+#define USAGE_FRAME_WIDTH 11
+#define USAGE_FRAME_HEIGHT 71

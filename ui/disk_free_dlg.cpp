@@ -66,6 +66,9 @@ BOOL CDiskFreeDlg::OnInitDialog() {
 
   LoadSettings(registry, appSettings);
   usageTotals = {1, 1};
+  const HDC screen = ::GetDC(nullptr);
+  dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  ::ReleaseDC(nullptr, screen);
   InsertColumns();
   driveImages.Create(AfxGetApp()->m_hInstance, IDB_DRIVES, 16, 1, RGB(255, 255, 255));
   driveList.SetImageList(driveImages, LVSIL_NORMAL);
@@ -87,7 +90,7 @@ void CDiskFreeDlg::InsertColumns() {
   const std::int32_t english = appSettings.english;
   exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
   scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
-  const ColumnWidthArray& widths = ColumnWidthsToApply(appSettings);
+  const ColumnWidthArray widths = ColumnWidthsToApply(appSettings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
     driveList.InsertColumn(column, LookupText(kColumns[column].header, english),
                            kColumns[column].format, widths[column]);
@@ -142,7 +145,7 @@ void CDiskFreeDlg::ApplyLanguage() {
 }
 
 void CDiskFreeDlg::ApplyColumnWidths() {
-  const ColumnWidthArray& widths = ColumnWidthsToApply(appSettings);
+  const ColumnWidthArray widths = ColumnWidthsToApply(appSettings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
     driveList.SetColumnWidth(column, widths[column]);
   }
@@ -193,5 +196,5 @@ void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
 void CDiskFreeDlg::RepaintWindow() { InvalidateRect(nullptr, TRUE); }
 
 std::int32_t CDiskFreeDlg::ColumnWidth(int column) const {
-  return driveList.GetColumnWidth(column);
+  return WidthToStore(driveList.GetColumnWidth(column), dpi);
 }

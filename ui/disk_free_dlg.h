@@ -64,6 +64,8 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   // A scan's message box lets commands through; while it runs, the commands
   // that would scan or open a dialog are ignored.
   bool scanning = false;
+  // The system's pixels per inch: the list shows the kept widths scaled to it.
+  int dpi = 96;
   HICON windowIcon;
   Win32DriveQueries drives;
   Win32Registry registry;

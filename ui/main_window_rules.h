@@ -19,7 +19,27 @@ constexpr bool OptionsNeedRescan(const AppSettings& before, const AppSettings& a
   return before.floppies != after.floppies || before.uncNames != after.uncNames;
 }
 
-// The widths the list's columns take: the user's own, or the defaults.
-constexpr const ColumnWidthArray& ColumnWidthsToApply(const AppSettings& settings) {
-  return settings.customWidths == 1 ? settings.columnWidths : DefaultColumnWidths;
+// Widths are kept as pixels at this resolution and shown scaled to the
+// system's, so that the columns grow with the dialog's font.
+inline constexpr int kWidthDpi = 96;
+// Wider than this, or negative (the list reads -1 and -2 as requests to fit
+// the contents), a stored width cannot be meant: the column takes its default.
+inline constexpr std::int32_t kWidestColumn = 4096;
+
+// The list's widths in pixels at `dpi`: the user's own, or the defaults.
+constexpr ColumnWidthArray ColumnWidthsToApply(const AppSettings& settings, int dpi = kWidthDpi) {
+  ColumnWidthArray widths = DefaultColumnWidths;
+  for (int column = 0; column < kColumnCount; ++column) {
+    const std::int32_t own = settings.columnWidths[column];
+    if (settings.customWidths == 1 && own >= 0 && own <= kWidestColumn) widths[column] = own;
+    // Rounded to the nearest pixel; the product of a sane width fits.
+    widths[column] = (widths[column] * dpi + kWidthDpi / 2) / kWidthDpi;
+  }
+  return widths;
+}
+
+// A width the list shows at `dpi`, as it is kept.
+constexpr std::int32_t WidthToStore(std::int32_t shown, int dpi) {
+  if (dpi <= 0 || dpi == kWidthDpi) return shown;
+  return static_cast<std::int32_t>((std::int64_t{shown} * kWidthDpi + dpi / 2) / dpi);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "res/resource.h"
+
 // A rectangle of pixels: left and top included, right and bottom excluded.
 struct PixelRect {
   int left = 0;
@@ -14,7 +16,9 @@ struct PixelRect {
 };
 
 // The frame of the bar in dialog units (x, y, width, height).
-inline constexpr PixelRect kUsageFrameUnits = {230, 7, 230 + 11, 7 + 71};
+inline constexpr PixelRect kUsageFrameUnits = {USAGE_FRAME_X, USAGE_FRAME_Y,
+                                               USAGE_FRAME_X + USAGE_FRAME_WIDTH,
+                                               USAGE_FRAME_Y + USAGE_FRAME_HEIGHT};
 
 // Where the bar goes inside its frame, given the frame's rectangle in pixels.
 // At 1.5 × 1.625 pixels a dialog unit this is columns 346 to 358 and rows 13

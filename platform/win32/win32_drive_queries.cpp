@@ -19,7 +19,7 @@ struct Gathering {
   Gathering& operator=(const Gathering&) = delete;
   ~Gathering() {
     ::DeleteCriticalSection(&lock);
-    if (allAnswered != nullptr) ::CloseHandle(allAnswered);
+    ::CloseHandle(allAnswered);
   }
 
   const Win32DriveSystem system;
@@ -132,11 +132,8 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
   // Buffers of the longest names the system gives, so no label fails the query.
   char labelBuffer[MAX_PATH + 1] = {};
   char fileSystemBuffer[MAX_PATH + 1] = {};
-  DWORD maximumComponentLength = 0;
-  DWORD fileSystemFlags = 0;
   if (!system_.getVolumeInformation(root.c_str(), labelBuffer, sizeof(labelBuffer), nullptr,
-                                    &maximumComponentLength, &fileSystemFlags, fileSystemBuffer,
-                                    sizeof(fileSystemBuffer))) {
+                                    nullptr, nullptr, fileSystemBuffer, sizeof(fileSystemBuffer))) {
     return false;
   }
   label = labelBuffer;
@@ -150,6 +147,6 @@ bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc
   // One character stays free for the closing backslash.
   DWORD length = kUncCapacity - 1;
   if (system_.getConnection(drive.c_str(), remoteName, &length) != NO_ERROR) return false;
-  unc = std::string(remoteName) + '\\';
+  unc.assign(remoteName).push_back('\\');
   return true;
 }

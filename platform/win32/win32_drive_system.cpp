@@ -4,15 +4,11 @@
 
 namespace {
 
+// The library stays loaded once a network drive has asked for it.
 DWORD WINAPI ConnectionOfDrive(LPCSTR drive, LPSTR remoteName, LPDWORD length) {
-  const HMODULE library = ::LoadLibraryA("mpr.dll");
-  if (library == nullptr) return ERROR_NOT_SUPPORTED;
   const auto getConnection = reinterpret_cast<decltype(&::WNetGetConnectionA)>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "WNetGetConnectionA")));
-  const DWORD result =
-      getConnection != nullptr ? getConnection(drive, remoteName, length) : ERROR_NOT_SUPPORTED;
-  ::FreeLibrary(library);
-  return result;
+      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("mpr.dll"), "WNetGetConnectionA")));
+  return getConnection != nullptr ? getConnection(drive, remoteName, length) : ERROR_NOT_SUPPORTED;
 }
 
 }  // namespace

@@ -2,51 +2,105 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace {
 
+// The user's key first, if any; then the machine's.
 class Win32RegistryKey : public RegistryKey {
  public:
-  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  Win32RegistryKey(HKEY user, HKEY machine) : user_(user), machine_(machine) {}
   Win32RegistryKey(const Win32RegistryKey&) = delete;
   Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
-  ~Win32RegistryKey() override { ::RegCloseKey(key_); }
+  ~Win32RegistryKey() override {
+    if (user_ != nullptr) ::RegCloseKey(user_);
+    if (machine_ != nullptr) ::RegCloseKey(machine_);
+  }
 
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
                   std::uint32_t& size) override {
-    DWORD length = capacity;
-    if (::RegQueryValueExA(key_, name, nullptr, nullptr, buffer, &length) != ERROR_SUCCESS) {
-      return false;
+    for (HKEY key : {user_, machine_}) {
+      DWORD length = capacity;
+      if (key != nullptr &&
+          ::RegQueryValueExA(key, name, nullptr, nullptr, buffer, &length) == ERROR_SUCCESS) {
+        size = length;
+        return true;
+      }
     }
-    size = length;
-    return true;
+    return false;
   }
 
   bool SetValue(const char* name, std::uint32_t type, const std::uint8_t* data,
                 std::uint32_t size) override {
-    return ::RegSetValueExA(key_, name, 0, type, data, size) == ERROR_SUCCESS;
+    const HKEY key = user_ != nullptr ? user_ : machine_;
+    return ::RegSetValueExA(key, name, 0, type, data, size) == ERROR_SUCCESS;
   }
 
  private:
-  HKEY key_;
+  HKEY user_;
+  HKEY machine_;
 };
+
+enum class SettingsRoot { Undecided, Machine, User };
+SettingsRoot settingsRoot = SettingsRoot::Undecided;
+
+// Asked without creating anything: the key can be opened with the access the
+// writer asks for, or the nearest key above it that exists lets keys be
+// created under it.
+bool MachineKeyWritable(const char* path) {
+  std::string key = path;
+  REGSAM access = KEY_ALL_ACCESS;
+  for (;;) {
+    HKEY handle = nullptr;
+    const LONG result = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, access, &handle);
+    if (result == ERROR_SUCCESS) {
+      ::RegCloseKey(handle);
+      return true;
+    }
+    const std::size_t backslash = key.rfind('\\');
+    if (result != ERROR_FILE_NOT_FOUND || backslash == std::string::npos) return false;
+    key.resize(backslash);
+    access = KEY_CREATE_SUB_KEY;
+  }
+}
+
+SettingsRoot RootFor(const char* path) {
+  if (settingsRoot == SettingsRoot::Undecided) {
+    settingsRoot = MachineKeyWritable(path) ? SettingsRoot::Machine : SettingsRoot::User;
+  }
+  return settingsRoot;
+}
+
+HKEY OpenKey(HKEY root, const char* path) {
+  HKEY key = nullptr;
+  return ::RegOpenKeyExA(root, path, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+}
+
+HKEY CreateKey(HKEY root, const char* path, const char* keyClass) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  return ::RegCreateKeyExA(root, path, 0, const_cast<char*>(keyClass), REG_OPTION_NON_VOLATILE,
+                           KEY_ALL_ACCESS, nullptr, &key, &disposition) == ERROR_SUCCESS
+             ? key
+             : nullptr;
+}
 
 }  // namespace
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const char* path) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return nullptr;
-  }
-  return std::make_unique<Win32RegistryKey>(key);
+  const HKEY user =
+      RootFor(path) == SettingsRoot::User ? OpenKey(HKEY_CURRENT_USER, path) : nullptr;
+  const HKEY machine = OpenKey(HKEY_LOCAL_MACHINE, path);
+  if (user == nullptr && machine == nullptr) return nullptr;
+  return std::make_unique<Win32RegistryKey>(user, machine);
 }
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const char* path, const char* keyClass) {
-  HKEY key = nullptr;
-  DWORD disposition = 0;
-  if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, const_cast<char*>(keyClass),
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS) {
-    return nullptr;
+  if (RootFor(path) == SettingsRoot::Machine) {
+    const HKEY machine = CreateKey(HKEY_LOCAL_MACHINE, path, keyClass);
+    return machine != nullptr ? std::make_unique<Win32RegistryKey>(nullptr, machine) : nullptr;
   }
-  return std::make_unique<Win32RegistryKey>(key);
+  const HKEY user = CreateKey(HKEY_CURRENT_USER, path, keyClass);
+  if (user == nullptr) return nullptr;
+  return std::make_unique<Win32RegistryKey>(user, OpenKey(HKEY_LOCAL_MACHINE, path));
 }

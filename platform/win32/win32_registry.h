@@ -2,7 +2,12 @@
 
 #include "settings/registry.h"
 
-// Keys under HKEY_LOCAL_MACHINE.
+// Keys under HKEY_LOCAL_MACHINE wherever the settings key can be written
+// there (an administrator, systems without user accounts). Where it cannot
+// (a standard user since Vista), the same paths under HKEY_CURRENT_USER are
+// read and written instead, and a value the user has not stored is read from
+// HKEY_LOCAL_MACHINE. The choice is made at the first key asked for and
+// holds for the whole process, so no set of values is split between the two.
 class Win32Registry : public Registry {
  public:
   std::unique_ptr<RegistryKey> OpenForReading(const char* path) override;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "res/volarik_version.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,7 +14,7 @@
 // windows by caption and class, controls by id, texts read across processes.
 
 inline constexpr const char* kProgramPath = "C:\\volarik\\volarik.exe";
-inline constexpr const char* kMainCaption = "Volarik 1.1b";
+inline constexpr const char* kMainCaption = VOLARIK_CAPTION;
 inline constexpr const char* kSettingsKey = "SOFTWARE\\Merrow Software\\Volarik";
 inline constexpr std::chrono::milliseconds kTimeout{20000};
 

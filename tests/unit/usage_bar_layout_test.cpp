@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "ui/main_window_rules.h"
-
 namespace {
 
 // The frame's pixels at 8 point "MS Sans Serif" and 96 dpi: 1.5 × 1.625
@@ -59,33 +57,5 @@ INSTANTIATE_TEST_SUITE_P(
                     BarCase{"NearTheLargestSums", std::numeric_limits<std::int64_t>::max() / 2,
                             std::numeric_limits<std::int64_t>::max(), 69}),
     [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
-
-TEST(LeftButtonOutcome, DependsOnTheItemUnderThePoint) {
-  EXPECT_EQ(LeftButtonOutcomeForItem(-1), LeftButtonOutcome::Beep);
-  EXPECT_EQ(LeftButtonOutcomeForItem(0), LeftButtonOutcome::ShowZero);
-  EXPECT_EQ(LeftButtonOutcomeForItem(1), LeftButtonOutcome::ShowOne);
-  EXPECT_EQ(LeftButtonOutcomeForItem(2), LeftButtonOutcome::Nothing);
-  EXPECT_EQ(LeftButtonOutcomeForItem(7), LeftButtonOutcome::Nothing);
-}
-
-TEST(OptionsNeedRescan, OnlyWhenFloppiesOrUncNamesChanged) {
-  const AppSettings before{0, 0, 0, 0, {}};
-  EXPECT_FALSE(OptionsNeedRescan(before, before));
-  EXPECT_FALSE(OptionsNeedRescan(before, AppSettings{1, 0, 0, 1, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 1, 0, 0, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 0, 1, 0, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 1, 1, 0, {}}));
-}
-
-TEST(ColumnWidthsToApply, AreTheUsersOnlyWithCustomWidthsExactlyOn) {
-  AppSettings settings;
-  settings.columnWidths = {1, 2, 3, 4, 5, 6};
-  for (const std::int32_t flag : {0, 2, -1}) {
-    settings.customWidths = flag;
-    EXPECT_EQ(ColumnWidthsToApply(settings), DefaultColumnWidths) << flag;
-  }
-  settings.customWidths = 1;
-  EXPECT_EQ(ColumnWidthsToApply(settings), (ColumnWidthArray{1, 2, 3, 4, 5, 6}));
-}
 
 }  // namespace

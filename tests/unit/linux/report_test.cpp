@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "res/volarik_version.h"
 #include "survey/drive_scan.h"
 
 namespace {
@@ -43,7 +44,7 @@ const std::string kReport = VOLARIK_REPORT;
 
 TEST(ReportCommand, AnswersItsOptions) {
   EXPECT_EQ(RunCommand(kReport + " --help").status, 0);
-  EXPECT_THAT(RunCommand(kReport + " --version").output, HasSubstr("1.1b"));
+  EXPECT_THAT(RunCommand(kReport + " --version").output, HasSubstr(VOLARIK_VERSION_TEXT));
   const CommandResult bad = RunCommand(kReport + " --colour 2>&1 >/dev/null");
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.output, "volarik-report: unknown option '--colour' (see --help)\n");

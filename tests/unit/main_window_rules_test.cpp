@@ -1,0 +1,65 @@
+#include "ui/main_window_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(LeftButtonOutcome, DependsOnTheItemUnderThePoint) {
+  EXPECT_EQ(LeftButtonOutcomeForItem(-1), LeftButtonOutcome::Beep);
+  EXPECT_EQ(LeftButtonOutcomeForItem(0), LeftButtonOutcome::ShowZero);
+  EXPECT_EQ(LeftButtonOutcomeForItem(1), LeftButtonOutcome::ShowOne);
+  EXPECT_EQ(LeftButtonOutcomeForItem(2), LeftButtonOutcome::Nothing);
+  EXPECT_EQ(LeftButtonOutcomeForItem(7), LeftButtonOutcome::Nothing);
+}
+
+TEST(OptionsNeedRescan, OnlyWhenFloppiesOrUncNamesChanged) {
+  const AppSettings before{0, 0, 0, 0, {}};
+  EXPECT_FALSE(OptionsNeedRescan(before, before));
+  EXPECT_FALSE(OptionsNeedRescan(before, AppSettings{1, 0, 0, 1, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 1, 0, 0, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 0, 1, 0, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{0, 1, 1, 0, {}}));
+}
+
+TEST(ColumnWidthsToApply, AreTheUsersOnlyWithCustomWidthsExactlyOn) {
+  AppSettings settings;
+  settings.columnWidths = {1, 2, 3, 4, 5, 6};
+  for (const std::int32_t flag : {0, 2, -1}) {
+    settings.customWidths = flag;
+    EXPECT_EQ(ColumnWidthsToApply(settings), DefaultColumnWidths) << flag;
+  }
+  settings.customWidths = 1;
+  EXPECT_EQ(ColumnWidthsToApply(settings), (ColumnWidthArray{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(ColumnWidthsToApply, AWidthTheListCannotShowTakesItsColumnsDefault) {
+  AppSettings settings;
+  settings.customWidths = 1;
+  settings.columnWidths = {-1, -2, 4097, 0, 4096, INT32_MIN};
+  EXPECT_EQ(ColumnWidthsToApply(settings), (ColumnWidthArray{90, 47, 30, 0, 4096, 48}));
+}
+
+TEST(ColumnWidthsToApply, ScaleWithTheSystemResolution) {
+  AppSettings settings;
+  EXPECT_EQ(ColumnWidthsToApply(settings, 144), (ColumnWidthArray{135, 71, 45, 72, 72, 72}));
+  settings.customWidths = 1;
+  settings.columnWidths = {200, 1, 0, 4096, 10, 33};
+  EXPECT_EQ(ColumnWidthsToApply(settings, 120), (ColumnWidthArray{250, 1, 0, 5120, 13, 41}));
+}
+
+TEST(WidthToStore, TakesAShownWidthBackToTheKeptResolution) {
+  for (const std::int32_t width : {0, 1, 30, 47, 48, 90, 4096}) {
+    for (const int dpi : {96, 120, 144, 192}) {
+      AppSettings settings;
+      settings.customWidths = 1;
+      settings.columnWidths.fill(width);
+      EXPECT_EQ(WidthToStore(ColumnWidthsToApply(settings, dpi)[0], dpi), width) << dpi;
+    }
+  }
+  EXPECT_EQ(WidthToStore(150, 96), 150);
+  EXPECT_EQ(WidthToStore(150, 144), 100);
+}
+
+}  // namespace
