@@ -1,6 +1,7 @@
 #include "automation.h"
 
 #include <commctrl.h>
+#include <sddl.h>
 
 #include <thread>
 
@@ -292,9 +293,23 @@ RECT Volarik::ItemRect(int row) const {
 
 namespace settings_key {
 
-void Clear() { ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKey); }
-
 namespace {
+
+constexpr const char* kVendorKey = "SOFTWARE\\Merrow Software";
+
+bool SetSecurity(const char* path, const char* sddl) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return false;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  bool done = false;
+  if (::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+                                                             nullptr)) {
+    done = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+  }
+  ::RegCloseKey(key);
+  return done;
+}
 
 void SetValue(const char* name, DWORD type, const void* data, DWORD size) {
   HKEY key = nullptr;
@@ -306,6 +321,20 @@ void SetValue(const char* name, DWORD type, const void* data, DWORD size) {
 
 }  // namespace
 
+void Clear() {
+  for (const char* path : {kVendorKey, kSettingsKey}) SetSecurity(path, "D:(A;;KA;;;WD)");
+  ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKey);
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+bool MakeReadOnly() {
+  HKEY key = nullptr;
+  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+  ::RegCloseKey(key);
+  return SetSecurity(kSettingsKey, "D:P(A;;KR;;;WD)") && SetSecurity(kVendorKey, "D:P(A;;KR;;;WD)");
+}
+
 void SetString(const char* name, const std::string& bytes) {
   SetValue(name, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
@@ -314,12 +343,10 @@ void SetDword(const char* name, std::uint32_t value) {
   SetValue(name, REG_DWORD, &value, sizeof(value));
 }
 
-Value Read(const char* name) {
+Value Read(const char* name, HKEY root) {
   Value value;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return value;
-  }
+  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
   char data[1024] = {};
   DWORD size = sizeof(data);
   if (::RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
@@ -331,12 +358,10 @@ Value Read(const char* name) {
   return value;
 }
 
-std::vector<std::string> ValueNames() {
+std::vector<std::string> ValueNames(HKEY root) {
   std::vector<std::string> names;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return names;
-  }
+  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
   for (DWORD index = 0;; ++index) {
     char name[256] = {};
     DWORD length = sizeof(name);
@@ -348,6 +373,13 @@ std::vector<std::string> ValueNames() {
   }
   ::RegCloseKey(key);
   return names;
+}
+
+std::vector<std::pair<std::string, Value>> Values(HKEY root) {
+  std::vector<std::pair<std::string, Value>> values;
+  for (const std::string& name : ValueNames(root))
+    values.emplace_back(name, Read(name.c_str(), root));
+  return values;
 }
 
 }  // namespace settings_key

@@ -78,7 +78,8 @@ class Volarik {
   HWND main_ = nullptr;
 };
 
-// The settings key of HKEY_LOCAL_MACHINE, as the program sees it.
+// The settings key as the program sees it: of HKEY_LOCAL_MACHINE unless
+// another root is named. Clear empties both roots' keys.
 namespace settings_key {
 void Clear();
 void SetString(const char* name, const std::string& bytes);
@@ -87,9 +88,15 @@ struct Value {
   bool exists = false;
   DWORD type = 0;
   std::string bytes;
+  bool operator==(const Value&) const = default;
 };
-Value Read(const char* name);
-std::vector<std::string> ValueNames();
+Value Read(const char* name, HKEY root = HKEY_LOCAL_MACHINE);
+std::vector<std::string> ValueNames(HKEY root = HKEY_LOCAL_MACHINE);
+// Every value's name and data.
+std::vector<std::pair<std::string, Value>> Values(HKEY root = HKEY_LOCAL_MACHINE);
+// Makes the machine's key and the one above it readable only, as they are
+// for a standard user; Clear makes them writable again.
+bool MakeReadOnly();
 }  // namespace settings_key
 
 // The screen as the X display shows it.

@@ -1,4 +1,5 @@
 #include "program_test.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -8,15 +9,16 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 class UsageBar : public ProgramTest {
  protected:
   // The bar's pixels in the window's client area: inside the frame beside
-  // the list (230, 7, 11 × 71 dialog units), one column in on the left, two
-  // rows in at the top, three in on the right and at the bottom.
+  // the list, one column in on the left, two rows in at the top, three in on
+  // the right and at the bottom.
   static RECT BarArea(HWND main) {
     RECT client{};
     ::GetClientRect(main, &client);
     const int baseX = client.right * 4 / 248;
     const int baseY = client.bottom * 8 / 103;
-    return {MulDiv(230, baseX, 4) + 1, MulDiv(7, baseY, 8) + 2, MulDiv(241, baseX, 4) - 3,
-            MulDiv(78, baseY, 8) - 3};
+    return {MulDiv(USAGE_FRAME_X, baseX, 4) + 1, MulDiv(USAGE_FRAME_Y, baseY, 8) + 2,
+            MulDiv(USAGE_FRAME_X + USAGE_FRAME_WIDTH, baseX, 4) - 3,
+            MulDiv(USAGE_FRAME_Y + USAGE_FRAME_HEIGHT, baseY, 8) - 3};
   }
 
   // Every pixel of the bar's outer visible columns that differs from the
