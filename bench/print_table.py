@@ -3,7 +3,7 @@ the peer measured beside it and the target it is held to."""
 import sys
 
 
-def target(where, measure, peer, ours, theirs, rows):
+def target(where, measure, peer, ours, theirs):
     if measure == 'wall time' and peer == 'df':
         return 'no slower than df', ours <= theirs * 1.0
     if measure == 'wall time' and peer == 'duf':
@@ -11,7 +11,7 @@ def target(where, measure, peer, ours, theirs, rows):
     if measure == 'peak memory' and peer == 'df':
         return 'df + 1 MiB', ours <= theirs + 1024
     if measure == 'start to ok':
-        return '1.2 x minimal', ours <= 1.2 * theirs
+        return '1.1 x minimal', ours <= 1.1 * theirs
     if measure == 'program size' and where == 'win64':
         return '3 x minimal', ours <= 3 * theirs
     return '', None
@@ -24,11 +24,13 @@ def main():
     for where, measure, ours, peer, theirs, unit in rows:
         ours_value = float(ours)
         if peer == '-':
-            print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | | | | | |')
+            goal, met = ('2.5 s', ours_value <= 2500) if 'dead shares' in where else ('', None)
+            verdict = '' if met is None else ('yes' if met else 'no')
+            print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | | | | {goal} | {verdict} |')
             continue
         theirs_value = float(theirs)
         ratio = ours_value / theirs_value if theirs_value else float('inf')
-        goal, met = target(where, measure, peer, ours_value, theirs_value, rows)
+        goal, met = target(where, measure, peer, ours_value, theirs_value)
         verdict = '' if met is None else ('yes' if met else 'no')
         print(f'| {where} | {measure} | {ours_value:,.1f} {unit} | {peer} | {theirs_value:,.1f} {unit} '
               f'| {ratio:.2f} | {goal} | {verdict} |')

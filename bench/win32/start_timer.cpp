@@ -1,6 +1,7 @@
 // Times dialog programs from process start until the window is shown and,
 // for the drive survey, its status reads "ok" with the list filled; then
-// reads the process's peak working set. The programs take turns, so that the
+// reads the process's peak working set. The drive survey's "ERROR" boxes
+// (drives that did not answer in time) are closed as they come. The programs take turns, so that the
 // machine's changing load falls on each alike. Prints per round one line of
 // milliseconds and kilobytes for each program.
 //   start_timer RUNS PROGRAM CAPTION [PROGRAM CAPTION ...]
@@ -31,6 +32,24 @@ BOOL CALLBACK FindShown(HWND window, LPARAM parameter) {
       std::string(text) == search->caption) {
     search->found = window;
     return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK CloseErrorBox(HWND window, LPARAM processId) {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof(className));
+  if (owner != static_cast<DWORD>(processId) || !IsWindowVisible(window) ||
+      std::string(className) != "#32770") {
+    return TRUE;
+  }
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[16] = {};
+    GetWindowTextA(child, text, sizeof(text));
+    if (std::string(text) == "ERROR") PostMessageA(window, WM_COMMAND, IDOK, 0);
   }
   return TRUE;
 }
@@ -67,6 +86,7 @@ bool Measure(const char* program, const char* caption, Sample& sample) {
     search.found = nullptr;
     EnumWindows(&FindShown, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr && Ready(search.found)) break;
+    EnumWindows(&CloseErrorBox, static_cast<LPARAM>(process.dwProcessId));
     Sleep(1);
   }
   LARGE_INTEGER now;
