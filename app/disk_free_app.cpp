@@ -1,6 +1,6 @@
 #include "app/disk_free_app.h"
 
-#include "ui/disk_free_dlg.h"
+#include "ui/win32/disk_free_dlg.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Times dialog programs from process start until the window is shown and,
 // for the drive survey, its status reads "ok" with the list filled; then
 // reads the process's peak working set. The drive survey's "ERROR" boxes
-// (drives that did not answer in time) are closed as they come. The programs take turns, so that the
-// machine's changing load falls on each alike. Prints per round one line of
-// milliseconds and kilobytes for each program.
+// (drives that did not answer in time) are closed as they come. The programs take turns, so that
+// the machine's changing load falls on each alike. Prints per round one line of milliseconds and
+// kilobytes for each program.
 //   start_timer RUNS PROGRAM CAPTION [PROGRAM CAPTION ...]
 #include <windows.h>
 

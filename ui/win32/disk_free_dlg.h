@@ -25,18 +25,6 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
-  void RunDriveScan();
-  void ShowAboutBox();
-  void OpenOptions();
-  void OnSysCommand(UINT command, LPARAM position);
-  void OnPaint();
-  HICON OnQueryDragIcon();
-  void OnLButtonUp(UINT flags, POINT point);
-  void OnClickDriveList(NMHDR* notification, LRESULT* result);
-
-  void ApplyLanguage();
-  void ApplyColumnWidths();
-
   // ScanHost
   void ShowStatus(const char* text) override;
   void SaveColumnWidths() override;
@@ -50,10 +38,22 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   std::int32_t ColumnWidth(int column) const override;
 
  private:
+  static const MessageEntry kMessageMap[];
+
+  void RunDriveScan();
+  void ShowAboutBox();
+  void OpenOptions();
+  void OnSysCommand(UINT command, LPARAM position);
+  void OnPaint();
+  HICON OnQueryDragIcon();
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnClickDriveList(NMHDR* notification, LRESULT* result);
+
+  void ApplyLanguage();
+  void ApplyColumnWidths();
   void AppendAboutEntry();
   void InsertColumns();
   void PaintMinimised();
-  void PaintUsageBar();
 
   CImageList driveImages;
   CButton exitButton;

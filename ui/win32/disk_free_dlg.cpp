@@ -1,18 +1,17 @@
-#include "ui/disk_free_dlg.h"
+#include "ui/win32/disk_free_dlg.h"
 
 #include "framework/data_exchange.h"
 #include "framework/win_app.h"
 #include "res/resource.h"
 #include "settings/interface_text.h"
 #include "survey/drive_scan.h"
-#include "ui/about_dlg.h"
-#include "ui/config_dlg.h"
 #include "ui/main_window_rules.h"
 #include "ui/process_state.h"
+#include "ui/win32/about_dlg.h"
+#include "ui/win32/config_dlg.h"
+#include "ui/win32/usage_bar_painting.h"
 
-namespace {
-
-constexpr MessageEntry kMessageMap[] = {
+constexpr MessageEntry CDiskFreeDlg::kMessageMap[] = {
     OnMessage<&CDiskFreeDlg::OnSysCommand>(WM_SYSCOMMAND),
     OnMessage<&CDiskFreeDlg::OnPaint>(WM_PAINT),
     OnMessage<&CDiskFreeDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
@@ -22,6 +21,8 @@ constexpr MessageEntry kMessageMap[] = {
     OnMessage<&CDiskFreeDlg::OnLButtonUp>(WM_LBUTTONUP),
     OnNotify<&CDiskFreeDlg::OnClickDriveList>(NM_CLICK, IDC_DRIVE_LIST),
 };
+
+namespace {
 
 struct ColumnLayout {
   InterfaceText header;
@@ -149,6 +150,28 @@ void CDiskFreeDlg::ApplyColumnWidths() {
   for (int column = 0; column < kColumnCount; ++column) {
     driveList.SetColumnWidth(column, widths[column]);
   }
+}
+
+void CDiskFreeDlg::OnPaint() {
+  if (IsIconic()) {
+    PaintMinimised();
+  } else {
+    CPaintDC dc(this);
+    PaintUsageBar(m_hWnd, dc, usageTotals);
+    Default();
+  }
+}
+
+void CDiskFreeDlg::PaintMinimised() {
+  CPaintDC dc(this);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+  const int iconWidth = ::GetSystemMetrics(SM_CXICON);
+  const int iconHeight = ::GetSystemMetrics(SM_CYICON);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int x = (client.right - client.left - iconWidth + 1) / 2;
+  const int y = (client.bottom - client.top - iconHeight + 1) / 2;
+  ::DrawIcon(dc.GetSafeHdc(), x, y, windowIcon);
 }
 
 HICON CDiskFreeDlg::OnQueryDragIcon() { return windowIcon; }

@@ -17,10 +17,12 @@ class CConfigDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
+ private:
+  static const MessageEntry kMessageMap[];
+
   void OnEnglishClicked();
   void LabelOptionBoxes(std::int32_t english);
 
- private:
   CButton customWidthsBox;
   CButton uncNamesBox;
   CButton floppiesBox;

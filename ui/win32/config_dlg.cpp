@@ -1,4 +1,4 @@
-#include "ui/config_dlg.h"
+#include "ui/win32/config_dlg.h"
 
 #include "framework/data_exchange.h"
 #include "res/resource.h"
@@ -6,13 +6,9 @@
 #include "settings/settings_store.h"
 #include "ui/process_state.h"
 
-namespace {
-
-constexpr MessageEntry kMessageMap[] = {
+constexpr MessageEntry CConfigDlg::kMessageMap[] = {
     OnCommand<&CConfigDlg::OnEnglishClicked>(BN_CLICKED, IDC_ENGLISH),
 };
-
-}  // namespace
 
 CConfigDlg::CConfigDlg(CWnd* parent) : CDialog(IDD_CONFIG, parent) {}
 
