@@ -18,13 +18,17 @@ TEST_F(Floppies, OffNeverListsAOrB) {
   EXPECT_EQ(program.Rows().size(), 6u);
 }
 
-// A: and B: point at nothing: they are skipped without a message.
-TEST_F(Floppies, OnSkipsEmptyFloppyLettersSilently) {
+// A: holds a disk (a folder); B: points at nothing and is skipped without
+// a message.
+TEST_F(Floppies, OnListsTheFloppyWithADiskAndSkipsTheEmptyOneSilently) {
   settings_key::SetString("floppies", kEin);
   Volarik program;
   ASSERT_TRUE(program.Started());
-  EXPECT_FALSE(ListsFloppyLetters(program));
-  EXPECT_EQ(program.Rows().size(), 6u);
+  const auto rows = program.Rows();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0][2], "A:");
+  EXPECT_EQ(rows[1][2], "C:");
+  EXPECT_EQ(program.Pictures().front(), 0);
   EXPECT_EQ(DialogsOf(program.ProcessId()), std::vector<HWND>{program.Main()});
   EXPECT_EQ(WindowText(program.Item(kStatus)), "ok");
 }

@@ -9,7 +9,7 @@ using testing::ElementsAre;
 constexpr const char* kSharesFolder = "C:\\volarik\\shares\\";
 constexpr DWORD kStartToOkLimit = 4000;
 
-// Network drives O:, P:, Q: and S: on shares whose behaviour a case sets.
+// Network drives O: to S: on shares whose behaviour a case sets.
 class StalledShares : public ProgramTest {
  protected:
   void SetUp() override {
@@ -21,7 +21,7 @@ class StalledShares : public ProgramTest {
     }
   }
   void TearDown() override {
-    for (char letter : {'o', 'p', 'q', 's'}) SetShare(letter, "gone");
+    for (char letter : {'o', 'p', 'q', 'r', 's'}) SetShare(letter, "gone");
     ProgramTest::TearDown();
   }
 
@@ -84,6 +84,23 @@ TEST_P(StalledAtStart, TheWindowReachesOkInTimeWithEveryOtherDriveExact) {
   program.PostClick(kExit);
   ASSERT_TRUE(program.WaitForExit());
   EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// A share that opens at once but whose free-space query fails.
+TEST_F(StalledShares, AShareWhoseFreeSpaceQueryFailsShowsPictureFiveAndNoFigures) {
+  SetShare('r', "broken");
+  Volarik program(kProgramPath, Volarik::Wait::No);
+  int errorBoxes = 0;
+  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+  const std::vector<std::vector<std::string>> rows = program.Rows();
+  const std::vector<int> pictures = program.Pictures();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[5][2], "R:");
+  EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
+              ElementsAre("", "", ""));
+  EXPECT_EQ(pictures[5], 5);
+  // The sums are the other drives' alone.
+  EXPECT_EQ(rows.back(), ExpectedRows(kListedLetters).back());
 }
 
 INSTANTIATE_TEST_SUITE_P(

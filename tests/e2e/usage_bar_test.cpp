@@ -22,13 +22,13 @@ class UsageBar : public ProgramTest {
   }
 
   // Every pixel of the bar's outer visible columns that differs from the
-  // split that the sum row's used and total figures give, and the columns
-  // beside the bar where they are red or green. The bar's first column lies
+  // split of used and total that the drives' own counts give, and the
+  // columns beside the bar where they are red or green. The bar's first column lies
   // under the frame's inner border, which is drawn after the bar.
   static std::vector<std::string> BarMismatches(const Volarik& program) {
-    const auto rows = program.Rows();
-    const std::int64_t total = std::stoll(rows.back()[3]);
-    const std::int64_t used = std::stoll(rows.back()[4]);
+    const auto sums = ExpectedRows(kListedLetters).back();
+    const std::int64_t total = std::stoll(sums[3]);
+    const std::int64_t used = std::stoll(sums[4]);
     const RECT bar = BarArea(program.Main());
     const int height = bar.bottom - bar.top;
     const int redTop = bar.bottom - static_cast<int>(total > 0 ? used * height / total : 0);
@@ -73,7 +73,7 @@ class UsageBar : public ProgramTest {
   }
 };
 
-TEST_F(UsageBar, SplitsRedAndGreenAsTheSumRowSays) {
+TEST_F(UsageBar, SplitsRedAndGreenAsTheDrivesCountsSay) {
   Volarik program;
   ASSERT_TRUE(program.Started());
   ExpectBarMatchesSums(program);

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 #include "fakes/fake_scan_host.h"
@@ -16,13 +17,15 @@ std::string Fixture(const std::string& name) {
   return std::string(VOLARIK_FIXTURES) + "/" + name + ".mountinfo";
 }
 
+// Like a real file system, this one keeps back blocks for root: free is more
+// than what a user may take.
 struct statvfs Space(unsigned long fragment, std::uint64_t blocks, std::uint64_t available) {
   struct statvfs info {};
   info.f_frsize = fragment;
   info.f_bsize = fragment;
   info.f_blocks = blocks;
-  info.f_bfree = available;
   info.f_bavail = available;
+  info.f_bfree = std::min(blocks, available + blocks / 20);
   return info;
 }
 
@@ -112,6 +115,22 @@ TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
   EXPECT_EQ(host.rows[1].cells[2], "/");
   EXPECT_EQ(host.rows[4].cells[2], "\\\\fileserver\\export\\home\\");
   EXPECT_EQ(host.rows[5].cells[2], "\\\\nas\\music\\");
+}
+
+// A device path with a colon reads like host:path, and a "//" source like a
+// share; on a local file system neither is a share.
+TEST_F(LinuxScan, ALocalFileSystemIsNeverShownAsAShare) {
+  settings.uncNames = 1;
+  LinuxDriveQueries::Options options = DesktopOptions();
+  options.mountTable = Fixture("local-sources");
+  LinuxDriveQueries drives(options);
+  RunDriveScan(drives, host, settings, totals);
+  ASSERT_EQ(host.rows.size(), 4u);
+  EXPECT_EQ(host.rows[1].cells[0], "");
+  EXPECT_EQ(host.rows[1].cells[2], "/media/usb");
+  EXPECT_EQ(host.rows[1].image, DriveImage::Fixed);
+  EXPECT_EQ(host.rows[2].cells[0], "");
+  EXPECT_EQ(host.rows[2].cells[2], "/srv/pool");
 }
 
 TEST_F(LinuxScan, AnUnreadableMountIsAFailedFreeSpaceQuery) {
