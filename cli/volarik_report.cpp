@@ -2,6 +2,7 @@
 // sum row and the used share of all drives.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,28 @@ constexpr const char* kUsage =
     "  --version   the version\n"
     "The switches hold for this run; the stored options come from the settings file.\n";
 
+// Whatever was written must have reached the output: a full disk or a
+// closed output is an error, as it is for df.
+int Finish(int status) {
+  errno = 0;
+  const bool failed = std::ferror(stdout) != 0;
+  if (std::fclose(stdout) != 0 || failed) {
+    std::fprintf(stderr, "volarik-report: write error: %s\n",
+                 std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+  }
+  return status;
+}
+
+// Colour only on a terminal that can show it (no-color.org: NO_COLOR set
+// and not empty turns it off).
+bool WantsColour() {
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* terminal = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
+         !(terminal != nullptr && std::strcmp(terminal, "dumb") == 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,10 +69,10 @@ int main(int argc, char** argv) {
       unc = true;
     } else if (option == "--help") {
       std::fputs(kUsage, stdout);
-      return 0;
+      return Finish(0);
     } else if (option == "--version") {
       std::puts("volarik-report " VOLARIK_VERSION_TEXT);
-      return 0;
+      return Finish(0);
     } else {
       std::fprintf(stderr, "volarik-report: unknown option '%s' (see --help)\n", argv[i]);
       return 2;
@@ -65,19 +88,28 @@ int main(int argc, char** argv) {
   settings.uncNames = unc ? 1 : stored.uncNames;
 
   LinuxDriveQueries drives;
+  if (!drives.MountTableRead()) {
+    std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
+    return 1;
+  }
   ReportTable table;
   UsageTotals totals;
   RunDriveScan(drives, table, settings, totals);
 
   if (json) {
     std::fputs(FormatJsonReport(table, drives, settings).c_str(), stdout);
-    return 0;
+    return Finish(0);
   }
   ReportStyle style;
-  style.colour = ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
+  style.colour = WantsColour();
   std::fputs(FormatTextReport(table, totals, settings.english, style).c_str(), stdout);
   if (const int leftOut = drives.Selection().leftOut; leftOut > 0) {
-    std::printf("(%d more file system%s past Z not listed)\n", leftOut, leftOut == 1 ? "" : "s");
+    if (settings.english == 1) {
+      std::printf("(%d more file system%s past Z not listed)\n", leftOut, leftOut == 1 ? "" : "s");
+    } else {
+      std::printf("(%d weitere%s Dateisystem%s nach Z nicht gezeigt)\n", leftOut,
+                  leftOut == 1 ? "s" : "", leftOut == 1 ? "" : "e");
+    }
   }
-  return 0;
+  return Finish(0);
 }

@@ -2,6 +2,11 @@
 
 #include <string>
 
-// The whole content of a file, "" when it cannot be read. Plain system
-// calls: the report starts no C++ stream or locale machinery.
+// Larger files are no settings file or system flag: they are not read.
+inline constexpr long kLargestFileText = 1 << 20;
+
+// The whole content of a regular file of at most kLargestFileText bytes, ""
+// when it cannot be read or is something else (a FIFO, a device such as
+// /dev/zero). Plain system calls: the report starts no C++ stream or locale
+// machinery.
 std::string ReadFileText(const std::string& path);

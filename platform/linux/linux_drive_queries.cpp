@@ -49,20 +49,22 @@ LinuxDriveQueries::LinuxDriveQueries() : LinuxDriveQueries(Options{}) {}
 
 LinuxDriveQueries::LinuxDriveQueries(Options options) {
   const auto table = ReadMountTable(options.mountTable);
+  mountTableRead_ = table.has_value();
   // Each file system is asked once: a mount without blocks is no drive.
   // Only a file system served by another process or machine can keep the
   // answer back, so only those are asked on a thread that may be abandoned.
-  selection_ = SelectDrives(table, options.facts, [&](const MountEntry& mount) {
-    auto [entry, added] = space_.try_emplace(mount.target);
-    if (added) {
-      if (CanStopAnswering(mount)) {
-        entry->second = StatvfsWithin(options.statvfs, mount.target, options.timeout);
-      } else if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
-        entry->second = info;
-      }
-    }
-    return !entry->second || entry->second->f_blocks != 0;
-  });
+  selection_ = SelectDrives(
+      table.value_or(std::vector<MountEntry>{}), options.facts, [&](const MountEntry& mount) {
+        auto [entry, added] = space_.try_emplace(mount.target);
+        if (added) {
+          if (CanStopAnswering(mount)) {
+            entry->second = StatvfsWithin(options.statvfs, mount.target, options.timeout);
+          } else if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
+            entry->second = info;
+          }
+        }
+        return !entry->second || entry->second->f_blocks != 0;
+      });
 }
 
 const LinuxDrive* LinuxDriveQueries::DriveOfLetter(char letter) const {

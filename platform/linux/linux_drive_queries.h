@@ -36,6 +36,8 @@ class LinuxDriveQueries : public DriveQueries {
   explicit LinuxDriveQueries(Options options);
 
   const DriveSelection& Selection() const { return selection_; }
+  // False when the mount table could not be read: then there are no drives.
+  bool MountTableRead() const { return mountTableRead_; }
   const LinuxDrive* DriveOfLetter(char letter) const;
   // The free-space answer of a drive, as the scan got it.
   const std::optional<struct statvfs>& SpaceOf(char letter) const;
@@ -50,6 +52,7 @@ class LinuxDriveQueries : public DriveQueries {
 
  private:
   DriveSelection selection_;
+  bool mountTableRead_ = false;
   std::map<std::string, std::optional<struct statvfs>> space_;  // by mount point
 };
 

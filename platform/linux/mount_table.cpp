@@ -92,10 +92,10 @@ bool Preferred(const MountEntry& candidate, const MountEntry& kept) {
 
 }  // namespace
 
-std::vector<MountEntry> ReadMountTable(const std::string& path) {
+std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
   std::vector<MountEntry> entries;
   libmnt_table* table = mnt_new_table();
-  if (table == nullptr) return entries;
+  if (table == nullptr) return std::nullopt;
   const int parsed = path.empty() ? mnt_table_parse_mtab(table, nullptr)
                                   : mnt_table_parse_file(table, path.c_str());
   libmnt_iter* iterator = mnt_new_iter(MNT_ITER_FORWARD);
@@ -109,6 +109,7 @@ std::vector<MountEntry> ReadMountTable(const std::string& path) {
   }
   mnt_free_iter(iterator);
   mnt_unref_table(table);
+  if (parsed != 0) return std::nullopt;
   return entries;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ struct MountEntry {
 };
 
 // The mount table in mountinfo form, through libmount: the running
-// system's when `path` is empty. Empty when it cannot be read.
-std::vector<MountEntry> ReadMountTable(const std::string& path = {});
+// system's when `path` is empty. Nothing when it cannot be read.
+std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path = {});
 
 // What the mount table does not say about a block device.
 struct DeviceFacts {

@@ -51,7 +51,7 @@ std::vector<Listed> ListOf(const DriveSelection& selection) {
 
 TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
   const DriveSelection selection =
-      SelectDrives(ReadMountTable(Fixture("desktop")),
+      SelectDrives(*ReadMountTable(Fixture("desktop")),
                    FakeFacts({{"/dev/sda2", "System"}, {"/dev/sdb1", "USB STICK"}}, {"/dev/sdb1"}));
   EXPECT_THAT(ListOf(selection),
               ElementsAre(Listed{'A', "/media/floppy", kDriveRemovable, ""},
@@ -67,7 +67,7 @@ TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
 
 TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
   const DriveSelection selection =
-      SelectDrives(ReadMountTable(Fixture("container-host")), FakeFacts());
+      SelectDrives(*ReadMountTable(Fixture("container-host")), FakeFacts());
   EXPECT_THAT(ListOf(selection),
               ElementsAre(Listed{'C', "/", kDriveFixed, ""}, Listed{'D', "/var", kDriveFixed, ""},
                           Listed{'E', "/mnt/layers", kDriveFixed, ""}));
@@ -75,7 +75,7 @@ TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
 
 TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
   const DriveSelection selection =
-      SelectDrives(ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
+      SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
   EXPECT_THAT(ListOf(selection), ElementsAre(Listed{'C', "/", kDriveFixed, ""},
                                              Listed{'D', "/media/My Disk", kDriveFixed, "My Disk"},
                                              Listed{'E', "/mnt/tab\there", kDriveFixed, ""},
@@ -83,7 +83,7 @@ TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
 }
 
 TEST(SelectDrives, LeavesOutDrivesPastZAndCountsThem) {
-  const DriveSelection selection = SelectDrives(ReadMountTable(Fixture("many")), FakeFacts());
+  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("many")), FakeFacts());
   ASSERT_EQ(selection.drives.size(), 24u);
   EXPECT_EQ(selection.drives.front().letter, 'C');
   EXPECT_EQ(selection.drives.back().letter, 'Z');
@@ -93,7 +93,7 @@ TEST(SelectDrives, LeavesOutDrivesPastZAndCountsThem) {
 
 TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
   const DriveSelection selection =
-      SelectDrives(ReadMountTable(Fixture("escapes")), FakeFacts(),
+      SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts(),
                    [](const MountEntry& mount) { return mount.target != "/media/My Disk"; });
   ASSERT_EQ(selection.drives.size(), 3u);
   EXPECT_EQ(selection.drives[1].letter, 'D');

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,91 @@ TEST(ReportCommand, AnswersItsOptions) {
   const CommandResult bad = RunCommand(kReport + " --colour 2>&1 >/dev/null");
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.output, "volarik-report: unknown option '--colour' (see --help)\n");
+}
+
+// A full or closed output is an error with one line on standard error,
+// whatever was asked for.
+TEST(ReportCommand, AWriteThatFailsIsAnError) {
+  const std::string home = "HOME=/nonexistent XDG_CONFIG_HOME= ";
+  const std::pair<const char*, const char*> outputs[] = {{">/dev/full", "No space left on device"},
+                                                         {">&-", "Bad file descriptor"}};
+  for (const char* options : {"--version", "--help", "", "--json"}) {
+    for (const auto& [output, reason] : outputs) {
+      const CommandResult result =
+          RunCommand(home + kReport + " " + options + " 2>&1 " + output + " | cat");
+      EXPECT_EQ(result.output, std::string("volarik-report: write error: ") + reason + "\n")
+          << options << " " << output;
+    }
+    const CommandResult status =
+        RunCommand(home + kReport + " " + options + " >/dev/full 2>/dev/null");
+    EXPECT_EQ(status.status, 1) << options;
+  }
+}
+
+// A settings file that is no regular file of sane size reads as no settings:
+// a FIFO does not hold the report, a link to /dev/zero does not fill its memory.
+TEST(ReportCommand, ReadsOnlyASaneSettingsFile) {
+  char base[] = "/tmp/volarik-settings-XXXXXX";
+  const std::string folder = ::mkdtemp(base);
+  ::mkdir((folder + "/volarik").c_str(), 0700);
+  const std::string store = folder + "/volarik/registry.reg";
+  ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+  const std::string run = "XDG_CONFIG_HOME=" + folder + " timeout 20 " + kReport + " --english";
+  const CommandResult fifo = RunCommand(run);
+  EXPECT_EQ(fifo.status, 0);
+  EXPECT_THAT(fifo.output, HasSubstr("total"));
+  ::unlink(store.c_str());
+  ASSERT_EQ(::symlink("/dev/zero", store.c_str()), 0);
+  const CommandResult zero = RunCommand(run);
+  EXPECT_EQ(zero.status, 0);
+  EXPECT_THAT(zero.output, HasSubstr("total"));
+  ::unlink(store.c_str());
+  ::rmdir((folder + "/volarik").c_str());
+  ::rmdir(folder.c_str());
+}
+
+// Colour on a terminal unless NO_COLOR is set to something or TERM is dumb.
+TEST(ReportCommand, ColourFollowsNoColorAndTerm) {
+  if (::access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "needs script(1) for a terminal";
+  const auto coloured = [](const std::string& environment) {
+    const CommandResult result =
+        RunCommand("script -qec '" + environment +
+                   " HOME=/nonexistent XDG_CONFIG_HOME= " + kReport + "' /dev/null");
+    return result.output.find("\x1b[") != std::string::npos;
+  };
+  EXPECT_TRUE(coloured("TERM=xterm"));
+  EXPECT_TRUE(coloured("TERM=xterm NO_COLOR="));
+  EXPECT_FALSE(coloured("TERM=xterm NO_COLOR=1"));
+  EXPECT_FALSE(coloured("TERM=dumb"));
+}
+
+// Past Z the report says, in its language, how many it leaves out. Needs
+// root for a private mount namespace with 30 more file systems.
+TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const std::string mounts =
+      "unshare -m --propagation private sh -c 'd=$(mktemp -d) && for i in $(seq 30); do mkdir "
+      "$d/$i && mount -t tmpfs -o size=1m volarik $d/$i; done && exec " +
+      kReport;
+  const CommandResult german = RunCommand(mounts + "' 2>&1");
+  if (german.output.find("unshare") != std::string::npos) GTEST_SKIP() << german.output;
+  EXPECT_THAT(german.output,
+              testing::ContainsRegex("\\([0-9]+ weitere Dateisysteme nach Z nicht gezeigt\\)"));
+  const CommandResult english = RunCommand(mounts + " --english' 2>&1");
+  EXPECT_THAT(english.output,
+              testing::ContainsRegex("\\([0-9]+ more file systems past Z not listed\\)"));
+}
+
+// Without a readable mount table there is nothing to report: an error, not
+// an empty table. Needs root for a private mount namespace.
+TEST(ReportCommand, AnUnreadableMountTableIsAnError) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const CommandResult result =
+      RunCommand("unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec " +
+                 kReport + "' 2>&1");
+  if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
 }
 
 TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage) {
