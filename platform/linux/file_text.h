@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Larger files are no settings file or system flag: they are not read.
@@ -10,3 +11,8 @@ inline constexpr long kLargestFileText = 1 << 20;
 // /dev/zero). Plain system calls: the report starts no C++ stream or locale
 // machinery.
 std::string ReadFileText(const std::string& path);
+
+// The same for a file that is about to be rewritten: "" when there is no
+// file, nothing when one is there but cannot be read as text (so that a
+// write does not replace what it could not read).
+std::optional<std::string> ReadExistingFileText(const std::string& path);

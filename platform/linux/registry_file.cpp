@@ -233,8 +233,11 @@ bool WriteAll(int descriptor, const std::string& text) {
 
 class FileKey : public RegistryKey {
  public:
-  FileKey(std::string path, std::string section, const std::function<void(int)>& onHalfWritten)
-      : path_(std::move(path)), section_(std::move(section)), onHalfWritten_(onHalfWritten) {}
+  // The hook is copied: a key may outlive its store.
+  FileKey(std::string path, std::string section, std::function<void(int)> onHalfWritten)
+      : path_(std::move(path)),
+        section_(std::move(section)),
+        onHalfWritten_(std::move(onHalfWritten)) {}
 
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
                   std::uint32_t& size) override {
@@ -245,7 +248,9 @@ class FileKey : public RegistryKey {
 
   bool SetValue(const char* name, std::uint32_t type, const std::uint8_t* data,
                 std::uint32_t size) override {
-    const int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A planted link must not make the lock create or open another file.
+    const int lock =
+        ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0) return false;
     ::flock(lock, LOCK_EX);
     const bool written = Rewrite(name, {type, std::vector<std::uint8_t>(data, data + size)});
@@ -256,7 +261,9 @@ class FileKey : public RegistryKey {
 
  private:
   bool Rewrite(const std::string& name, const StoredValue& value) {
-    std::vector<Line> lines = ParseDocument(ReadFileText(path_));
+    const std::optional<std::string> existing = ReadExistingFileText(path_);
+    if (!existing) return false;
+    std::vector<Line> lines = ParseDocument(*existing);
     if (lines.empty()) lines = {{kHeader, "", std::nullopt, {}}, {"", "", std::nullopt, {}}};
     const std::string newLine = FormatValueLine(name, value);
 
@@ -295,17 +302,22 @@ class FileKey : public RegistryKey {
     return Replace(text);
   }
 
+  // A store that is a link (a dotfiles folder) is written through to the
+  // file it names; the temporary file is new and beside that file, so no
+  // planted name can redirect the write.
   bool Replace(const std::string& text) {
-    const std::string temporary = path_ + ".tmp." + std::to_string(::getpid());
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::error_code error;
+    const std::string target = std::filesystem::weakly_canonical(path_, error).string();
+    if (error) return false;
+    std::string temporary = target + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) return false;
     const std::size_t half = text.size() / 2;
     bool ok = WriteAll(descriptor, text.substr(0, half));
     if (ok && onHalfWritten_) onHalfWritten_(descriptor);
     ok = ok && WriteAll(descriptor, text.substr(half)) && ::fsync(descriptor) == 0;
     ok = (::close(descriptor) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
       ::unlink(temporary.c_str());
       return false;
     }
@@ -314,7 +326,7 @@ class FileKey : public RegistryKey {
 
   std::string path_;
   std::string section_;
-  const std::function<void(int)>& onHalfWritten_;
+  std::function<void(int)> onHalfWritten_;
 };
 
 }  // namespace

@@ -205,6 +205,69 @@ TEST_F(RegistryFileTest, AnUnwritableFolderGivesNoKeyToWrite) {
   EXPECT_EQ(settings.english, 1);
 }
 
+// A file planted where an older writer put its temporary file, or at the
+// lock's name, redirects nothing.
+TEST_F(RegistryFileTest, PlantedLinksRedirectNoWrite) {
+  WriteText("REGEDIT4\n\n");
+  const std::string victim = (folder_ / "victim").string();
+  std::ofstream(victim) << "precious\n";
+  std::filesystem::create_symlink(victim, path_ + ".tmp." + std::to_string(::getpid()));
+  Write("sprache", kRegistryString, {'d', 0});
+  EXPECT_EQ(Read("sprache"), (Bytes{'d', 0}));
+
+  std::filesystem::create_symlink(victim, path_ + ".lock.new");
+  std::filesystem::remove(path_ + ".lock");
+  std::filesystem::rename(path_ + ".lock.new", path_ + ".lock");
+  RegistryFile store(path_);
+  const std::uint8_t data[] = {'e', 0};
+  EXPECT_FALSE(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+                   ->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  std::ifstream file(victim);
+  std::string text;
+  std::getline(file, text);
+  EXPECT_EQ(text, "precious");
+  EXPECT_EQ(Read("sprache"), (Bytes{'d', 0}));
+}
+
+// A store kept in a dotfiles folder through a link stays a link.
+TEST_F(RegistryFileTest, AStoreThatIsALinkIsWrittenThroughToItsFile) {
+  const std::filesystem::path dotfiles = folder_ / "dotfiles" / "registry.reg";
+  std::filesystem::create_directories(dotfiles.parent_path());
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+  std::ofstream(dotfiles) << "REGEDIT4\n\n";
+  std::filesystem::create_symlink(dotfiles, path_);
+  Write("floppies", kRegistryString, {'e', 'i', 'n', 0});
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(Read("floppies"), (Bytes{'e', 'i', 'n', 0}));
+  std::ifstream file(dotfiles);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_THAT(text.str(), testing::HasSubstr("\"floppies\"=hex(1):65,69,6e,00"));
+}
+
+// What the writer cannot read, it does not replace with one value.
+TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNotReplaced) {
+  const std::string large = "REGEDIT4\n\n" + std::string(2 << 20, ';') + "\n";
+  WriteText(large);
+  RegistryFile store(path_);
+  const std::uint8_t data[] = {'e', 0};
+  EXPECT_FALSE(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+                   ->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  EXPECT_EQ(Text(), large);
+}
+
+TEST_F(RegistryFileTest, AKeyOutlivesItsStore) {
+  std::unique_ptr<RegistryKey> key;
+  {
+    RegistryFile store(path_);
+    store.onHalfWritten = [](int) {};
+    key = store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  }
+  const std::uint8_t data[] = {'e', 0};
+  EXPECT_TRUE(key->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  EXPECT_EQ(Read("sprache"), (Bytes{'e', 0}));
+}
+
 TEST(RegistryFilePath, FollowsTheConfigurationHome) {
   ::setenv("XDG_CONFIG_HOME", "/home/anna/.cfg", 1);
   EXPECT_EQ(RegistryFile::DefaultPath(), "/home/anna/.cfg/volarik/registry.reg");
