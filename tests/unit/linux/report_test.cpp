@@ -128,12 +128,15 @@ TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
 // an empty table. Needs root for a private mount namespace.
 TEST(ReportCommand, AnUnreadableMountTableIsAnError) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-  const CommandResult result =
-      RunCommand("unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && exec " +
-                 kReport + "' 2>&1");
+  // (A sanitizer build cannot look for leaks without /proc, and says so.)
+  const CommandResult result = RunCommand(
+      "unshare -m --propagation private sh -c 'mount -t tmpfs none /proc && "
+      "ASAN_OPTIONS=detect_leaks=0 exec " +
+      kReport + "' 2>&1");
   if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
+  EXPECT_THAT(result.output,
+              HasSubstr("volarik-report: cannot read the mount table (/proc/self/mountinfo)\n"));
 }
 
 TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage) {
