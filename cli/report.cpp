@@ -1,7 +1,12 @@
 #include "cli/report.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "settings/interface_text.h"
 
@@ -17,22 +22,39 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
   return right ? padding + text : text + padding;
 }
 
-std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof(escape), "\\u%04x", byte);
-      quoted += escape;
+// A cell as a terminal may show it: control characters (C0, DEL and C1)
+// become escapes, so that a name can neither recolour the terminal nor
+// shift or split a row.
+std::string TerminalSafe(const std::string& text) {
+  std::string safe;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (byte == '\t') {
+      safe += "\\t";
+    } else if (byte == '\n') {
+      safe += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      const std::size_t count = c1 ? 2 : 1;
+      for (std::size_t j = 0; j < count; ++j) {
+        char escape[8];
+        std::snprintf(escape, sizeof(escape), "\\%03o", static_cast<unsigned char>(text[i + j]));
+        safe += escape;
+      }
+      i += count - 1;
     } else {
-      quoted += c;
+      safe += text[i];
     }
   }
-  return quoted + "\"";
+  return safe;
+}
+
+// Bytes of `count` units of `unit` bytes, at most 2^64 - 1.
+std::uint64_t SaturatingBytes(std::uint64_t count, std::uint64_t unit) {
+  std::uint64_t bytes = 0;
+  return __builtin_mul_overflow(count, unit, &bytes) ? ~std::uint64_t{0} : bytes;
 }
 
 const char* TypeName(std::uint32_t type) {
@@ -66,19 +88,50 @@ void ReportTable::SetCell(int row, int column, const std::string& text) {
 }
 
 std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return text.size();
+  }
+  // The C library's character widths (East Asian wide and fullwidth take
+  // two cells, combining marks none), in a UTF-8 locale made only when a
+  // text needs it; a byte that is no character takes one cell.
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (utf8 == nullptr) return text.size();
+  const locale_t previous = ::uselocale(utf8);
+  std::size_t width = 0;
+  std::mbstate_t state{};
+  for (std::size_t i = 0; i < text.size();) {
+    wchar_t character = 0;
+    const std::size_t length = std::mbrtowc(&character, text.data() + i, text.size() - i, &state);
+    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) ||
+        length == 0) {
+      state = {};
+      ++width;
+      ++i;
+      continue;
+    }
+    const int cells = ::wcwidth(character);
+    width += cells > 0 ? static_cast<std::size_t>(cells) : 0;
+    i += length;
+  }
+  ::uselocale(previous);
+  return width;
 }
 
 std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals,
                              std::int32_t english, const ReportStyle& style) {
+  std::vector<std::array<std::string, kColumnCount>> cells;
+  for (const auto& row : table.rows) {
+    auto& shown = cells.emplace_back();
+    for (int column = 0; column < kColumnCount; ++column) {
+      shown[column] = TerminalSafe(row.cells[column]);
+    }
+  }
   std::array<std::size_t, kColumnCount> widths{};
   for (int column = 0; column < kColumnCount; ++column) {
     widths[column] = DisplayWidth(LookupText(kHeaders[column], english));
-    for (const auto& row : table.rows) {
-      widths[column] = std::max(widths[column], DisplayWidth(row.cells[column]));
-    }
+    for (const auto& row : cells)
+      widths[column] = std::max(widths[column], DisplayWidth(row[column]));
   }
   const auto line = [&](const auto& cellOf) {
     std::string text;
@@ -91,8 +144,8 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
   };
   std::string report =
       line([&](int column) { return std::string(LookupText(kHeaders[column], english)); });
-  for (const auto& row : table.rows) {
-    report += line([&](int column) { return row.cells[column]; });
+  for (const auto& row : cells) {
+    report += line([&](int column) { return row[column]; });
   }
 
   const std::int64_t total = std::max<std::int64_t>(totals.totalMB, 0);
@@ -118,32 +171,45 @@ std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& 
   for (const LinuxDrive& drive : drives.Selection().drives) {
     if (settings.floppies == 1 || drive.letter >= 'C') scanned.push_back(&drive);
   }
-  std::string json = "{\n  \"drives\": [";
+  using Json = nlohmann::ordered_json;
+  Json report = {{"drives", Json::array()}};
   const std::size_t driveRows = table.rows.empty() ? 0 : table.rows.size() - 1;
   for (std::size_t i = 0; i < driveRows && i < scanned.size(); ++i) {
     const auto& cells = table.rows[i].cells;
     const LinuxDrive& drive = *scanned[i];
-    // Bytes as the file system counts them; used is total less available, as in the table.
-    std::string total = "null", used = "null", available = "null";
+    Json entry = {{"name", cells[0]},
+                  {"fileSystem", cells[1]},
+                  {"drive", cells[2]},
+                  {"mountPoint", drive.mount.target},
+                  {"type", TypeName(drive.type)},
+                  {"totalBytes", nullptr},
+                  {"usedBytes", nullptr},
+                  {"freeBytes", nullptr}};
+    // Bytes as the file system counts them, available at most the total;
+    // used is total less available, as in the table.
     if (const auto& space = drives.SpaceOf(drive.letter)) {
       const std::uint64_t fragment = space->f_frsize != 0 ? space->f_frsize : space->f_bsize;
-      total = std::to_string(std::uint64_t{space->f_blocks} * fragment);
-      used = std::to_string((std::uint64_t{space->f_blocks} - space->f_bavail) * fragment);
-      available = std::to_string(std::uint64_t{space->f_bavail} * fragment);
+      const std::uint64_t blocks = space->f_blocks;
+      const std::uint64_t available = std::min<std::uint64_t>(space->f_bavail, blocks);
+      entry["totalBytes"] = SaturatingBytes(blocks, fragment);
+      entry["usedBytes"] = SaturatingBytes(blocks - available, fragment);
+      entry["freeBytes"] = SaturatingBytes(available, fragment);
     }
-    json += std::string(i == 0 ? "\n" : ",\n") + "    {\"name\": " + JsonString(cells[0]) +
-            ", \"fileSystem\": " + JsonString(cells[1]) + ", \"drive\": " + JsonString(cells[2]) +
-            ", \"mountPoint\": " + JsonString(drive.mount.target) + ", \"type\": \"" +
-            TypeName(drive.type) + "\", \"totalBytes\": " + total + ", \"usedBytes\": " + used +
-            ", \"freeBytes\": " + available + ", \"total\": " + JsonString(cells[3]) +
-            ", \"used\": " + JsonString(cells[4]) + ", \"free\": " + JsonString(cells[5]) + "}";
+    entry["total"] = cells[3];
+    entry["used"] = cells[4];
+    entry["free"] = cells[5];
+    report["drives"].push_back(std::move(entry));
   }
-  json += driveRows > 0 ? "\n  ],\n" : "],\n";
   if (!table.rows.empty()) {
     const auto& sums = table.rows.back().cells;
-    json += "  \"sums\": {\"totalMB\": " + sums[3] + ", \"usedMB\": " + sums[4] +
-            ", \"freeMB\": " + sums[5] + "},\n";
+    const auto number = [](const std::string& text) {
+      return std::strtoll(text.c_str(), nullptr, 10);
+    };
+    report["sums"] = {
+        {"totalMB", number(sums[3])}, {"usedMB", number(sums[4])}, {"freeMB", number(sums[5])}};
   }
-  json += "  \"leftOut\": " + std::to_string(drives.Selection().leftOut) + "\n}\n";
-  return json;
+  report["leftOut"] = drives.Selection().leftOut;
+  // Texts that are no valid UTF-8 keep their valid parts; each invalid byte
+  // becomes U+FFFD, so the document is always valid JSON.
+  return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -44,5 +44,6 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
 std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& drives,
                              const AppSettings& settings);
 
-// Terminal cells a UTF-8 text takes: one per character.
+// Terminal cells a UTF-8 text takes: two for a wide character, none for a
+// combining mark, one for anything else.
 std::size_t DisplayWidth(const std::string& text);

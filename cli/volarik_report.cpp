@@ -23,7 +23,8 @@ constexpr const char* kUsage =
     "  --english   English headers (the stored language otherwise)\n"
     "  --floppies  include floppy drives (A: and B:)\n"
     "  --unc       network drives by their source\n"
-    "  --json      the same as JSON, with the sizes in bytes\n"
+    "  --json      the same as JSON, with the sizes in bytes; in names that are no\n"
+    "              valid UTF-8 each invalid byte is shown as U+FFFD\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "The switches hold for this run; the stored options come from the settings file.\n";

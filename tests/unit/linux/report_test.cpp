@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "res/volarik_version.h"
@@ -176,6 +178,39 @@ TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
   EXPECT_THAT(report, HasSubstr("used [#####---------------] 25 %"));
 }
 
+TEST(DisplayWidth, CountsTerminalCells) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"abc", 3},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},  // two CJK characters
+      {"\xEF\xBC\xA1\xEF\xBC\xA2", 4},  // fullwidth A and B
+      {"e\xCC\x81", 1},                 // e and a combining acute accent
+      {"Urlaubsfotos \xC3\xBC", 14},    // a Latin-1 letter in UTF-8
+      {"\xFF"
+       "ab",
+       3},  // a byte that is no character
+  };
+  for (const auto& [text, cells] : cases) EXPECT_EQ(DisplayWidth(text), cells) << text;
+}
+
+// Names reach the terminal escaped: no sequence, tab or line break of a
+// mount point or label acts on it.
+TEST(FormatTextReport, ShowsControlCharactersEscaped) {
+  ReportTable table;
+  table.InsertRow(0, "Label\x1b]0;pwned\x07", DriveImage::Fixed);
+  table.SetCell(0, 2,
+                "/media/a\tb\nc\xC2\x9B"
+                "31m");
+  table.SetCell(0, 3, "1");
+  table.InsertRow(1, " ", DriveImage::Sum);
+  const std::string report = FormatTextReport(table, {1, 0}, 1, {false, 4});
+  EXPECT_THAT(report, HasSubstr("Label\\033]0;pwned\\007"));
+  EXPECT_THAT(report, HasSubstr("/media/a\\tb\\nc\\302\\23331m"));
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
+  EXPECT_EQ(report.find('\t'), std::string::npos);
+  // Header, two rows, the empty line and the bar: no row is split.
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5);
+}
+
 TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
   ReportTable table;
   table.InsertRow(0, " ", DriveImage::Sum);
@@ -286,3 +321,63 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
 }
 
 }  // namespace
+
+namespace {
+
+struct StatCase {
+  const char* mountPoint;
+  struct statvfs space;
+};
+
+struct statvfs StatOf(std::uint64_t fragment, std::uint64_t blocks, std::uint64_t available) {
+  struct statvfs info {};
+  info.f_frsize = fragment;
+  info.f_bsize = fragment;
+  info.f_blocks = blocks;
+  info.f_bfree = available;
+  info.f_bavail = available;
+  return info;
+}
+
+}  // namespace
+
+// Whatever statfs says, no figure wraps: available is at most total, bytes
+// stop at 2^64 - 1, and the JSON is valid for names that are no UTF-8.
+TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
+  constexpr std::uint64_t kLargest = ~std::uint64_t{0};
+  const std::map<std::string, struct statvfs> spaces = {
+      {"/", StatOf(4096, 1000, 5000)},
+      {"/media/usb", StatOf(4096, std::uint64_t{1} << 63, std::uint64_t{1} << 62)},
+      {"/srv/pool", StatOf(0xFFFFF000, std::uint64_t{1} << 44, 0)},
+  };
+  LinuxDriveQueries::Options options;
+  options.mountTable = std::string(VOLARIK_FIXTURES) + "/local-sources.mountinfo";
+  options.facts.label = [](const std::string& device) {
+    return device == "/dev/sda2" ? std::string("Bad\xFF\x1b[31m") : std::string();
+  };
+  options.facts.removable = [](const std::string&) { return false; };
+  options.statvfs = [&](const char* path, struct statvfs* info) {
+    *info = spaces.at(path);
+    return 0;
+  };
+  LinuxDriveQueries drives(options);
+  ReportTable table;
+  AppSettings settings;
+  UsageTotals totals;
+  RunDriveScan(drives, table, settings, totals);
+  EXPECT_EQ(table.rows[0].cells[4], "0");
+
+  const auto json = nlohmann::json::parse(FormatJsonReport(table, drives, settings));
+  const auto& list = json["drives"];
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]["name"], "Bad\xEF\xBF\xBD\x1b[31m");
+  EXPECT_EQ(list[0]["totalBytes"], 4096000u);
+  EXPECT_EQ(list[0]["usedBytes"], 0u);
+  EXPECT_EQ(list[0]["freeBytes"], 4096000u);
+  EXPECT_EQ(list[1]["totalBytes"], kLargest);
+  EXPECT_EQ(list[1]["usedBytes"], kLargest);
+  EXPECT_EQ(list[1]["freeBytes"], kLargest);
+  EXPECT_EQ(list[2]["totalBytes"], kLargest);
+  EXPECT_EQ(list[2]["freeBytes"], 0u);
+  for (const auto& drive : list) EXPECT_NE(drive["used"].get<std::string>().front(), '-');
+}
