@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/linux/file_text.h"
 #include "survey/drive_image.h"
@@ -165,12 +166,34 @@ bool IsNetworkMount(const MountEntry& mount) {
   return StartsWith(mount.source, "//") && (type == "smbfs" || type == "smb3" || type == "cifs");
 }
 
+std::vector<bool> HiddenMounts(const std::vector<MountEntry>& table) {
+  std::vector<bool> hidden(table.size(), false);
+  std::unordered_set<std::string_view> later;
+  for (std::size_t i = table.size(); i-- > 0;) {
+    std::string_view path = table[i].target;
+    for (;;) {
+      if (later.count(path) != 0) {
+        hidden[i] = true;
+        break;
+      }
+      const std::size_t slash = path.rfind('/');
+      if (path == "/" || slash == std::string_view::npos) break;
+      path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+    }
+    later.insert(table[i].target);
+  }
+  return hidden;
+}
+
 DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep) {
-  // One mount per device, in the table order of the first one seen.
+  // Only what a path lookup reaches, one mount per device, in the table
+  // order of the first one seen.
+  const std::vector<bool> hidden = HiddenMounts(table);
   std::vector<MountEntry> unique;
-  for (const MountEntry& mount : table) {
-    if (!IsDrive(mount) || (keep && !keep(mount))) continue;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const MountEntry& mount = table[i];
+    if (hidden[i] || !IsDrive(mount) || (keep && !keep(mount))) continue;
     const auto same = std::find_if(unique.begin(), unique.end(), [&](const MountEntry& kept) {
       return kept.device == mount.device && mount.device != 0;
     });

@@ -73,6 +73,15 @@ TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
                           Listed{'E', "/mnt/layers", kDriveFixed, ""}));
 }
 
+// Two file systems on one mount point, and one beneath a later mount on a
+// directory above it: only what a path lookup reaches is listed, once.
+TEST(SelectDrives, OnlyWhatCanBeSeen) {
+  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("covered")), FakeFacts());
+  std::vector<std::string> sources;
+  for (const LinuxDrive& drive : selection.drives) sources.push_back(drive.mount.source);
+  EXPECT_THAT(sources, ElementsAre("/dev/sda2", "/dev/sdc1", "/dev/sde1", "/dev/sdf1"));
+}
+
 TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
   const DriveSelection selection =
       SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
