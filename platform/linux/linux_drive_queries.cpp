@@ -1,9 +1,11 @@
 #include "platform/linux/linux_drive_queries.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "survey/drive_image.h"
 
@@ -12,29 +14,74 @@ ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
   return FoldIntoClusterCounts(fragment, info.f_blocks, info.f_bavail);
 }
 
-std::optional<struct statvfs> StatvfsWithin(const StatvfsFunction& query, const std::string& path,
-                                            std::chrono::milliseconds timeout) {
-  struct Call {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    int result = -1;
-    struct statvfs info {};
-  };
-  auto call = std::make_shared<Call>();
-  std::thread([call, query, path] {
-    struct statvfs info {};
-    const int result = query(path.c_str(), &info);
-    const std::lock_guard lock(call->mutex);
-    call->result = result;
-    call->info = info;
-    call->finished = true;
-    call->done.notify_one();
-  }).detach();
-  std::unique_lock lock(call->mutex);
-  if (!call->done.wait_for(lock, timeout, [&] { return call->finished; })) return std::nullopt;
-  if (call->result != 0) return std::nullopt;
-  return call->info;
+namespace {
+
+// In the process that asks: the answer's pipe becomes descriptor 3, every
+// other descriptor is closed or /dev/null.
+[[noreturn]] void AskInProcessOfItsOwn(const StatvfsFunction& query, const std::string& path,
+                                       int answer, std::chrono::milliseconds timeout) {
+  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (int standard = 0; standard < 3; ++standard) ::dup2(nothing, standard);
+  ::dup2(answer, 3);
+  ::close_range(4, ~0U, 0);
+  ::signal(SIGPIPE, SIG_DFL);
+  ::alarm(static_cast<unsigned>(2 * timeout.count() / 1000 + 1));
+  struct statvfs info {};
+  if (query(path.c_str(), &info) == 0) (void)!::write(3, &info, sizeof(info));
+  ::_exit(0);
+}
+
+}  // namespace
+
+std::vector<std::optional<struct statvfs>> StatvfsAllWithin(const StatvfsFunction& query,
+                                                            const std::vector<std::string>& paths,
+                                                            std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::vector<std::optional<struct statvfs>> answers(paths.size());
+  std::vector<pollfd> waiting;
+  std::vector<std::size_t> indexOf;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) continue;
+    // Forked twice, so that init and not the caller is the asker's parent.
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::fork() == 0) AskInProcessOfItsOwn(query, paths[i], ends[1], timeout);
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+      ::close(ends[0]);
+      continue;
+    }
+    ::waitpid(child, nullptr, 0);
+    waiting.push_back({ends[0], POLLIN, 0});
+    indexOf.push_back(i);
+  }
+  std::size_t open = waiting.size();
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 ||
+        ::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) <= 0) {
+      break;
+    }
+    for (std::size_t w = 0; w < waiting.size(); ++w) {
+      if (waiting[w].fd < 0 || waiting[w].revents == 0) continue;
+      struct statvfs info {};
+      if (::read(waiting[w].fd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
+        answers[indexOf[w]] = info;
+      }
+      ::close(waiting[w].fd);
+      waiting[w].fd = -1;
+      --open;
+    }
+  }
+  // A late answer then meets a closed pipe, which ends its process.
+  for (const pollfd& end : waiting) {
+    if (end.fd >= 0) ::close(end.fd);
+  }
+  return answers;
 }
 
 namespace {
@@ -50,21 +97,31 @@ LinuxDriveQueries::LinuxDriveQueries() : LinuxDriveQueries(Options{}) {}
 LinuxDriveQueries::LinuxDriveQueries(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
-  // Each file system is asked once: a mount without blocks is no drive.
-  // Only a file system served by another process or machine can keep the
-  // answer back, so only those are asked on a thread that may be abandoned.
+  // Each file system is asked once. A local one answers at once, and one
+  // without blocks is no drive. One served by another process or machine
+  // can keep its answer back: it is kept unasked, and once the drives are
+  // chosen those of them that are listed are asked all at once, under one
+  // deadline, in processes that can be left behind.
   selection_ = SelectDrives(
       table.value_or(std::vector<MountEntry>{}), options.facts, [&](const MountEntry& mount) {
+        if (CanStopAnswering(mount)) return true;
         auto [entry, added] = space_.try_emplace(mount.target);
         if (added) {
-          if (CanStopAnswering(mount)) {
-            entry->second = StatvfsWithin(options.statvfs, mount.target, options.timeout);
-          } else if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
+          if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
             entry->second = info;
           }
         }
         return !entry->second || entry->second->f_blocks != 0;
       });
+  std::vector<std::string> remote;
+  for (const LinuxDrive& drive : selection_.drives) {
+    if (CanStopAnswering(drive.mount) && space_.count(drive.mount.target) == 0) {
+      remote.push_back(drive.mount.target);
+      space_[drive.mount.target];
+    }
+  }
+  const auto answers = StatvfsAllWithin(options.statvfs, remote, options.timeout);
+  for (std::size_t i = 0; i < remote.size(); ++i) space_[remote[i]] = answers[i];
 }
 
 const LinuxDrive* LinuxDriveQueries::DriveOfLetter(char letter) const {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/linux/mount_table.h"
 #include "survey/drive_queries.h"
@@ -16,11 +17,17 @@ using StatvfsFunction = std::function<int(const char* path, struct statvfs* resu
 // fragment of one-byte sectors, folded to fit 32 bits.
 ClusterCounts CountsOfFileSystem(const struct statvfs& info);
 
-// Runs `query` for `path`, giving up after `timeout`: a file system that
-// does not answer (a dead NFS server) counts as failed. The abandoned call
-// finishes, or hangs, on a thread of its own.
-std::optional<struct statvfs> StatvfsWithin(const StatvfsFunction& query, const std::string& path,
-                                            std::chrono::milliseconds timeout);
+// Runs `query` for every path at once, each in a process of its own, and
+// waits for their answers until `timeout` has passed: a file system that
+// does not answer by then (a dead NFS server, a FUSE daemon that keeps a
+// request) counts as failed. Such a process is left behind: it belongs to
+// init, not to the caller, holds none of the caller's descriptors but its
+// answer's pipe, and ends when the call returns or an alarm of twice the
+// timeout rings, so no output of the caller stays open and nothing waits
+// for it.
+std::vector<std::optional<struct statvfs>> StatvfsAllWithin(const StatvfsFunction& query,
+                                                            const std::vector<std::string>& paths,
+                                                            std::chrono::milliseconds timeout);
 
 // Drives are the selected mounts; the root of every drive with a letter
 // opens.

@@ -25,10 +25,11 @@ bool IsUnder(std::string_view path, std::string_view directory) {
 }
 
 constexpr std::array kPseudoTypes = {
-    "proc",   "sysfs",      "cgroup",      "cgroup2",         "devpts",     "devtmpfs",
-    "mqueue", "debugfs",    "tracefs",     "securityfs",      "pstore",     "efivarfs",
-    "bpf",    "autofs",     "binfmt_misc", "fusectl",         "configfs",   "hugetlbfs",
-    "nsfs",   "rpc_pipefs", "selinuxfs",   "fuse.gvfsd-fuse", "fuse.portal"};
+    "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "debugfs", "tracefs",
+    "securityfs", "pstore", "efivarfs", "bpf", "autofs", "binfmt_misc", "fusectl", "configfs",
+    "hugetlbfs", "nsfs", "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
+    // FUSE file systems that hold no storage of their own.
+    "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.doc", "fuse.snapfuse", "fuse.appimagekit"};
 
 constexpr std::array kNetworkTypes = {
     "nfs",   "nfs4", "afs",  "coda",  "ceph",           "glusterfs", "9p",  "fuse.sshfs",
@@ -60,6 +61,9 @@ bool IsDrive(const MountEntry& mount) {
   if (type == "overlay") return !UnderAny(kContainerStorage, mount.target);
   if (type == "squashfs" && IsUnder(mount.target, "/snap")) return false;
   if (IsNetworkMount(mount)) return true;
+  // FUSE file systems that keep storage (mergerfs, gocryptfs, s3fs, rclone
+  // and the like), whatever their source.
+  if (type == "fuse" || type == "fuseblk" || StartsWith(type, "fuse.")) return true;
   // Other local file systems count when they stand on a device.
   return StartsWith(mount.source, "/dev/") || type == "zfs" || type == "btrfs";
 }

@@ -82,6 +82,15 @@ TEST(SelectDrives, OnlyWhatCanBeSeen) {
   EXPECT_THAT(sources, ElementsAre("/dev/sda2", "/dev/sdc1", "/dev/sde1", "/dev/sdf1"));
 }
 
+// FUSE file systems that hold storage are drives; those that hold none are not.
+TEST(SelectDrives, FuseFileSystemsWithStorage) {
+  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("fuse")), FakeFacts());
+  std::vector<std::string> targets;
+  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount.target);
+  EXPECT_THAT(targets,
+              ElementsAre("/", "/srv/pool", "/home/anna/vault", "/mnt/bucket", "/media/windows"));
+}
+
 TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
   const DriveSelection selection =
       SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));

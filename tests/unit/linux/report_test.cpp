@@ -126,6 +126,43 @@ TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
               testing::ContainsRegex("\\([0-9]+ more file systems past Z not listed\\)"));
 }
 
+// Three FUSE mounts whose daemon keeps every statfs request, as sshfs to a
+// gone host does: the report ends and closes its output within about the
+// one deadline they share, and lists them without figures. Needs root,
+// /dev/fuse and fuse3.
+TEST(ReportCommand, ADeadMountNeverHoldsTheReport) {
+  const std::string fileSystem = VOLARIK_STALLING_FS;
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || fileSystem.empty()) {
+    GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  }
+  const std::string script =
+      "d=$(mktemp -d) && echo dead >$d/mode && pids= && "
+      "for i in 1 2 3; do mkdir $d/m$i; " +
+      fileSystem +
+      " $d/mode $d/m$i >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
+      "for i in 1 2 3; do for t in $(seq 50); do grep -q \" $d/m$i \" /proc/self/mountinfo && "
+      "break; sleep 0.1; done; done; "
+      "start=$(date +%s%N); timeout 30 " +
+      kReport +
+      " --english | cat >$d/out; "
+      "echo elapsed $(( ($(date +%s%N) - start) / 1000000 )); "
+      "echo rows $(grep -c \"$d/m[123] *$\" $d/out); kill -9 $pids";
+  const CommandResult result =
+      RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
+  if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
+  std::istringstream lines(result.output);
+  std::string word;
+  long elapsed = -1;
+  int rows = -1;
+  while (lines >> word) {
+    if (word == "elapsed") lines >> elapsed;
+    if (word == "rows") lines >> rows;
+  }
+  EXPECT_GE(elapsed, 0) << result.output;
+  EXPECT_LT(elapsed, 4000) << result.output;
+  EXPECT_EQ(rows, 3) << result.output;
+}
+
 // Without a readable mount table there is nothing to report: an error, not
 // an empty table. Needs root for a private mount namespace.
 TEST(ReportCommand, AnUnreadableMountTableIsAnError) {
