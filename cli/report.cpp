@@ -83,6 +83,12 @@ void ReportTable::InsertRow(int row, const std::string& name, DriveImage image) 
   rows.insert(rows.begin() + row, inserted);
 }
 
+void ReportTable::DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) {
+  Row& drive = rows.at(static_cast<std::size_t>(row));
+  drive.driveName = name;
+  drive.answers = answers;
+}
+
 void ReportTable::SetCell(int row, int column, const std::string& text) {
   rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(column)) = text;
 }
@@ -92,6 +98,10 @@ std::size_t DisplayWidth(const std::string& text) {
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return text.size();
   }
+#ifdef _WIN32
+  // The system's texts are single bytes of its code page there.
+  return text.size();
+#else
   // The C library's character widths (East Asian wide and fullwidth take
   // two cells, combining marks none), in a UTF-8 locale made only when a
   // text needs it; a byte that is no character takes one cell.
@@ -116,6 +126,7 @@ std::size_t DisplayWidth(const std::string& text) {
   }
   ::uselocale(previous);
   return width;
+#endif
 }
 
 std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals,
@@ -165,35 +176,30 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
   return report;
 }
 
-std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& drives,
-                             const AppSettings& settings) {
-  std::vector<const LinuxDrive*> scanned;
-  for (const LinuxDrive& drive : drives.Selection().drives) {
-    if (settings.floppies == 1 || drive.letter >= 'C') scanned.push_back(&drive);
-  }
+std::string FormatJsonReport(const ReportTable& table, int leftOut) {
   using Json = nlohmann::ordered_json;
   Json report = {{"drives", Json::array()}};
   const std::size_t driveRows = table.rows.empty() ? 0 : table.rows.size() - 1;
-  for (std::size_t i = 0; i < driveRows && i < scanned.size(); ++i) {
-    const auto& cells = table.rows[i].cells;
-    const LinuxDrive& drive = *scanned[i];
+  for (std::size_t i = 0; i < driveRows; ++i) {
+    const ReportTable::Row& row = table.rows[i];
+    const auto& cells = row.cells;
     Json entry = {{"name", cells[0]},
                   {"fileSystem", cells[1]},
                   {"drive", cells[2]},
-                  {"mountPoint", drive.mount.target},
-                  {"type", TypeName(drive.type)},
+                  {"mountPoint", row.driveName},
+                  {"type", TypeName(row.answers.type)},
                   {"totalBytes", nullptr},
                   {"usedBytes", nullptr},
                   {"freeBytes", nullptr}};
-    // Bytes as the file system counts them, available at most the total;
-    // used is total less available, as in the table.
-    if (const auto& space = drives.SpaceOf(drive.letter)) {
-      const std::uint64_t fragment = space->f_frsize != 0 ? space->f_frsize : space->f_bsize;
-      const std::uint64_t blocks = space->f_blocks;
-      const std::uint64_t available = std::min<std::uint64_t>(space->f_bavail, blocks);
-      entry["totalBytes"] = SaturatingBytes(blocks, fragment);
-      entry["usedBytes"] = SaturatingBytes(blocks - available, fragment);
-      entry["freeBytes"] = SaturatingBytes(available, fragment);
+    // Bytes of the counts the table's figures come from; used is total less
+    // free, as in the table.
+    if (const auto& counts = row.answers.counts) {
+      const std::uint64_t cluster =
+          SaturatingBytes(counts->sectorsPerCluster, counts->bytesPerSector);
+      const std::uint32_t freeClusters = std::min(counts->freeClusters, counts->totalClusters);
+      entry["totalBytes"] = SaturatingBytes(counts->totalClusters, cluster);
+      entry["usedBytes"] = SaturatingBytes(counts->totalClusters - freeClusters, cluster);
+      entry["freeBytes"] = SaturatingBytes(freeClusters, cluster);
     }
     entry["total"] = cells[3];
     entry["used"] = cells[4];
@@ -208,7 +214,7 @@ std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& 
     report["sums"] = {
         {"totalMB", number(sums[3])}, {"usedMB", number(sums[4])}, {"freeMB", number(sums[5])}};
   }
-  report["leftOut"] = drives.Selection().leftOut;
+  report["leftOut"] = leftOut;
   // Texts that are no valid UTF-8 keep their valid parts; each invalid byte
   // becomes U+FFFD, so the document is always valid JSON.
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_drive_queries.h"
 #include "settings/app_settings.h"
 #include "survey/scan_host.h"
 #include "survey/usage_totals.h"
@@ -16,6 +15,9 @@ class ReportTable : public ScanHost {
   struct Row {
     std::array<std::string, 6> cells;
     DriveImage image = DriveImage::Unrecognised;
+    // For drive rows: the drive's own name (a mount point) and its answers.
+    std::string driveName;
+    DriveAnswers answers;
   };
 
   std::vector<Row> rows;
@@ -28,6 +30,7 @@ class ReportTable : public ScanHost {
   void SetCell(int row, int column, const std::string& text) override;
   void ShowMessage(const char* text) override { messages.emplace_back(text); }
   void RepaintWindow() override {}
+  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override;
 };
 
 struct ReportStyle {
@@ -40,9 +43,9 @@ struct ReportStyle {
 std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals,
                              std::int32_t english, const ReportStyle& style);
 
-// Per drive its texts, mount point, type and bytes; then the sums.
-std::string FormatJsonReport(const ReportTable& table, const LinuxDriveQueries& drives,
-                             const AppSettings& settings);
+// Per drive its texts, mount point, type and bytes; then the sums and how
+// many drives were left out.
+std::string FormatJsonReport(const ReportTable& table, int leftOut);
 
 // Terminal cells a UTF-8 text takes: two for a wide character, none for a
 // combining mark, one for anything else.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "survey/drive_answers.h"
 #include "survey/drive_image.h"
 
 // The window that shows a scan: its status text, its six-column drive table
@@ -19,4 +20,8 @@ class ScanHost {
   // Waits until the user has closed the box.
   virtual void ShowMessage(const char* text) = 0;
   virtual void RepaintWindow() = 0;
+  // What the drive of a row answered, with the name the system knows it by;
+  // for hosts that show more than the table (the console report's JSON).
+  virtual void DriveOfRow(int /*row*/, const std::string& /*name*/,
+                          const DriveAnswers& /*answers*/) {}
 };

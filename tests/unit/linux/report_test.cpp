@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/linux/linux_drive_queries.h"
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
 
@@ -404,7 +405,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   RunDriveScan(drives, table, settings, totals);
   EXPECT_EQ(table.rows[0].cells[4], "0");
 
-  const auto json = nlohmann::json::parse(FormatJsonReport(table, drives, settings));
+  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0));
   const auto& list = json["drives"];
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["name"], "Bad\xEF\xBF\xBD\x1b[31m");

@@ -1,6 +1,4 @@
-// The drive survey on the console: the table of the program's window, its
-// sum row and the used share of all drives.
-#include <unistd.h>
+#include "cli/report_command.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +7,6 @@
 #include <string>
 
 #include "cli/report.h"
-#include "platform/linux/registry_file.h"
 #include "res/volarik_version.h"
 #include "settings/settings_store.h"
 #include "survey/drive_scan.h"
@@ -27,7 +24,8 @@ constexpr const char* kUsage =
     "              valid UTF-8 each invalid byte is shown as U+FFFD\n"
     "  --help      this text\n"
     "  --version   the version\n"
-    "The switches hold for this run; the stored options come from the settings file.\n";
+    "The switches hold for this run; the stored options come from the settings file\n"
+    "(Linux) or the registry (Windows).\n";
 
 // Whatever was written must have reached the output: a full disk or a
 // closed output is an error, as it is for df.
@@ -44,16 +42,17 @@ int Finish(int status) {
 
 // Colour only on a terminal that can show it (no-color.org: NO_COLOR set
 // and not empty turns it off).
-bool WantsColour() {
+bool WantsColour(ReportPlatform& platform) {
   const char* noColour = std::getenv("NO_COLOR");
   const char* terminal = std::getenv("TERM");
-  return ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || *noColour == '\0') &&
-         !(terminal != nullptr && std::strcmp(terminal, "dumb") == 0);
+  return (noColour == nullptr || *noColour == '\0') &&
+         !(terminal != nullptr && std::strcmp(terminal, "dumb") == 0) &&
+         platform.OutputShowsColour();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   bool json = false;
   bool english = false;
   bool floppies = false;
@@ -81,30 +80,26 @@ int main(int argc, char** argv) {
   }
 
   // Only read: the report changes no stored setting.
-  RegistryFile store(RegistryFile::DefaultPath());
-  const StoredOptions stored = ReadStoredOptions(store);
+  const StoredOptions stored = ReadStoredOptions(platform.Store());
   AppSettings settings;
   settings.english = english ? 1 : stored.english;
   settings.floppies = floppies ? 1 : stored.floppies;
   settings.uncNames = unc ? 1 : stored.uncNames;
 
-  LinuxDriveQueries drives;
-  if (!drives.MountTableRead()) {
-    std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
-    return 1;
-  }
+  DriveQueries* drives = platform.Drives();
+  if (drives == nullptr) return 1;
   ReportTable table;
   UsageTotals totals;
-  RunDriveScan(drives, table, settings, totals);
+  RunDriveScan(*drives, table, settings, totals);
 
   if (json) {
-    std::fputs(FormatJsonReport(table, drives, settings).c_str(), stdout);
+    std::fputs(FormatJsonReport(table, platform.LeftOut()).c_str(), stdout);
     return Finish(0);
   }
   ReportStyle style;
-  style.colour = WantsColour();
+  style.colour = WantsColour(platform);
   std::fputs(FormatTextReport(table, totals, settings.english, style).c_str(), stdout);
-  if (const int leftOut = drives.Selection().leftOut; leftOut > 0) {
+  if (const int leftOut = platform.LeftOut(); leftOut > 0) {
     if (settings.english == 1) {
       std::printf("(%d more file system%s past Z not listed)\n", leftOut, leftOut == 1 ? "" : "s");
     } else {

@@ -1,0 +1,38 @@
+// The drive survey on the console: the table of the program's window, its
+// sum row and the used share of all drives, for the mounts of this system.
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+#include "cli/report_command.h"
+#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/registry_file.h"
+
+namespace {
+
+class LinuxReport : public ReportPlatform {
+ public:
+  DriveQueries* Drives() override {
+    drives_.emplace();
+    if (!drives_->MountTableRead()) {
+      std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
+      return nullptr;
+    }
+    return &*drives_;
+  }
+  int LeftOut() const override { return drives_ ? drives_->Selection().leftOut : 0; }
+  Registry& Store() override { return store_; }
+  bool OutputShowsColour() override { return ::isatty(STDOUT_FILENO) == 1; }
+
+ private:
+  std::optional<LinuxDriveQueries> drives_;
+  RegistryFile store_{RegistryFile::DefaultPath()};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LinuxReport platform;
+  return RunReportCommand(argc, argv, platform);
+}

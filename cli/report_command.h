@@ -1,0 +1,24 @@
+#pragma once
+
+#include "settings/registry.h"
+#include "survey/drive_queries.h"
+
+// What the console report needs of the system it runs on.
+class ReportPlatform {
+ public:
+  virtual ~ReportPlatform() = default;
+  // The drives, asked when first wanted (not for --help or --version); null,
+  // with a line on standard error, when the system cannot list them.
+  virtual DriveQueries* Drives() = 0;
+  // Drives the report had no letter for.
+  virtual int LeftOut() const { return 0; }
+  // The settings store, only read.
+  virtual Registry& Store() = 0;
+  // Standard output is a terminal that shows colour sequences.
+  virtual bool OutputShowsColour() = 0;
+};
+
+// The command: its options, the scan, the table or the JSON document, and
+// the exit status (0; 1 for an error the system gave, with a line on
+// standard error; 2 for a wrong option).
+int RunReportCommand(int argc, char** argv, ReportPlatform& platform);

@@ -1,0 +1,115 @@
+#include <sstream>
+
+#include "program_test.h"
+
+namespace {
+
+constexpr const char* kReportPath = "C:\\volarik\\volarik-report.exe";
+
+struct ReportRun {
+  DWORD status = 0;
+  std::string output;
+};
+
+// The report run as a console program with its output in a file.
+// A file of its own for each run, shared with anyone: the system may close
+// the ended program's handles a moment after it reports the end.
+ReportRun RunReport(const std::string& arguments) {
+  static int runs = 0;
+  const std::string outputPath = "C:\\volarik\\report-output-" + std::to_string(++runs) + ".txt";
+  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE output = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, kShared, &inherited,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  std::string commandLine = std::string("\"") + kReportPath + "\" " + arguments;
+  PROCESS_INFORMATION process{};
+  ReportRun run;
+  if (::CreateProcessA(kReportPath, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, "C:\\", &startup, &process)) {
+    ::WaitForSingleObject(process.hProcess, 20000);
+    ::GetExitCodeProcess(process.hProcess, &run.status);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(output);
+  const HANDLE input = ::CreateFileA(outputPath.c_str(), GENERIC_READ, kShared, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(input, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+    run.output.append(buffer, read);
+  }
+  ::CloseHandle(input);
+  ::DeleteFileA(outputPath.c_str());
+  // The run-time writes its console's line ends.
+  std::string text;
+  for (char c : run.output) {
+    if (c != '\r') text += c;
+  }
+  run.output = text;
+  return run;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream words(line);
+  std::vector<std::string> all;
+  for (std::string word; words >> word;) all.push_back(word);
+  return all;
+}
+
+std::vector<std::vector<std::string>> WordsOfLines(const std::string& text) {
+  std::istringstream lines(text);
+  std::vector<std::vector<std::string>> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(Words(line));
+  return all;
+}
+
+class ConsoleReport : public ProgramTest {};
+
+// The report of the Windows build shows the window's rows and sums for the
+// same drives: the drives' counts did not change between the two, or the
+// window's scan is taken again.
+TEST_F(ConsoleReport, ShowsTheWindowsFiguresOfTheSameDrives) {
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  ReportRun report;
+  std::vector<std::vector<std::string>> shown;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const TableAndDrives table = StableScan(program, kListedLetters);
+    report = RunReport("--english");
+    shown = table.shown;
+    if (table.shown == StableScan(program, kListedLetters).shown) break;
+  }
+  EXPECT_EQ(report.status, 0u);
+  const auto lines = WordsOfLines(report.output);
+  ASSERT_GE(lines.size(), shown.size() + 3) << report.output;
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"Name", "Format", "Dr", "total", "used", "free"}));
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    std::vector<std::string> expected;
+    for (const std::string& cell : shown[row]) {
+      for (const std::string& word : Words(cell)) expected.push_back(word);
+    }
+    EXPECT_EQ(lines[row + 1], expected) << row;
+  }
+  EXPECT_NE(report.output.find("used ["), std::string::npos);
+}
+
+TEST_F(ConsoleReport, AnswersItsOptionsAsOnLinux) {
+  const ReportRun version = RunReport("--version");
+  EXPECT_EQ(version.status, 0u);
+  EXPECT_EQ(version.output, std::string("volarik-report ") + VOLARIK_VERSION_TEXT + "\n");
+  const ReportRun wrong = RunReport("--colour");
+  EXPECT_EQ(wrong.status, 2u);
+  EXPECT_EQ(wrong.output, "volarik-report: unknown option '--colour' (see --help)\n");
+  const ReportRun json = RunReport("--json");
+  EXPECT_EQ(json.status, 0u);
+  EXPECT_NE(json.output.find("\"mountPoint\": \"D:\""), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("\"totalBytes\": "), std::string::npos);
+}
+
+}  // namespace
