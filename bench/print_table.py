@@ -24,7 +24,12 @@ def main():
     for where, measure, ours, peer, theirs, unit in rows:
         ours_value = float(ours)
         if peer == '-':
-            goal, met = ('2.5 s', ours_value <= 2500) if 'dead shares' in where else ('', None)
+            if 'dead shares' in where:
+                goal, met = '2.5 s', ours_value <= 2500
+            elif 'hung' in where:
+                goal, met = 'about 2 s', ours_value <= 2500
+            else:
+                goal, met = '', None
             verdict = '' if met is None else ('yes' if met else 'no')
             print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | | | | {goal} | {verdict} |')
             continue

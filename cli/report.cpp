@@ -76,23 +76,6 @@ const char* TypeName(std::uint32_t type) {
 
 }  // namespace
 
-void ReportTable::InsertRow(int row, const std::string& name, DriveImage image) {
-  Row inserted;
-  inserted.cells[0] = name;
-  inserted.image = image;
-  rows.insert(rows.begin() + row, inserted);
-}
-
-void ReportTable::DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) {
-  Row& drive = rows.at(static_cast<std::size_t>(row));
-  drive.driveName = name;
-  drive.answers = answers;
-}
-
-void ReportTable::SetCell(int row, int column, const std::string& text) {
-  rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(column)) = text;
-}
-
 std::size_t DisplayWidth(const std::string& text) {
   if (std::all_of(text.begin(), text.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {

@@ -6,32 +6,11 @@
 #include <vector>
 
 #include "settings/app_settings.h"
-#include "survey/scan_host.h"
+#include "survey/table_recorder.h"
 #include "survey/usage_totals.h"
 
 // The drive table as the scan fills it, for printing.
-class ReportTable : public ScanHost {
- public:
-  struct Row {
-    std::array<std::string, 6> cells;
-    DriveImage image = DriveImage::Unrecognised;
-    // For drive rows: the drive's own name (a mount point) and its answers.
-    std::string driveName;
-    DriveAnswers answers;
-  };
-
-  std::vector<Row> rows;
-  std::vector<std::string> messages;
-
-  void ShowStatus(const char*) override {}
-  void SaveColumnWidths() override {}
-  void DeleteAllRows() override { rows.clear(); }
-  void InsertRow(int row, const std::string& name, DriveImage image) override;
-  void SetCell(int row, int column, const std::string& text) override;
-  void ShowMessage(const char* text) override { messages.emplace_back(text); }
-  void RepaintWindow() override {}
-  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override;
-};
+using ReportTable = TableRecorder;
 
 struct ReportStyle {
   bool colour = false;

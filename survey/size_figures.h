@@ -20,7 +20,6 @@ struct SizeFigure {
 };
 
 struct DriveFigures {
-  std::string fileSystem;
   SizeFigure total;
   SizeFigure used;
   SizeFigure free;
@@ -41,7 +40,7 @@ std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerClu
 ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t totalUnits,
                                     std::uint64_t freeUnits);
 
-// Fills the three figures; the file-system name is the caller's.
+// The three figures of a drive's counts.
 DriveFigures ComputeDriveFigures(const ClusterCounts& counts);
 
 // "0,005" for five thousandths; plain decimal otherwise ("-500", "2047").

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/mount_table.h"
+#include "platform/linux/drive_selection.h"
 #include "survey/drive_queries.h"
 
 using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;

@@ -286,7 +286,12 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> TableKilobytesOf(const st
 
 TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
   LinuxDriveQueries drives;
-  ASSERT_FALSE(drives.Selection().drives.empty());
+  // In a chroot whose root is no mount point df finds nothing either.
+  if (drives.Selection().drives.empty()) {
+    const CommandResult df = RunCommand("df -B1K --output=target -x tmpfs -x devtmpfs 2>/dev/null");
+    EXPECT_LE(std::count(df.output.begin(), df.output.end(), '\n'), 1) << df.output;
+    GTEST_SKIP() << "no mounted file system to compare with df here";
+  }
   for (const LinuxDrive& drive : drives.Selection().drives) {
     if (!drives.SpaceOf(drive.letter)) continue;
     // Other programs write meanwhile: a reading counts when the file system

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "survey/scan_host.h"
+
+// A scan's host that keeps the drive table as a window's list would hold it,
+// with each drive row's answers, and the texts of the message boxes; for the
+// console report and the tests.
+class TableRecorder : public ScanHost {
+ public:
+  struct Row {
+    std::array<std::string, 6> cells;
+    DriveImage image = DriveImage::Unrecognised;
+    // For drive rows: the drive's own name (a mount point) and its answers.
+    std::string driveName;
+    DriveAnswers answers;
+  };
+
+  std::vector<Row> rows;
+  std::vector<std::string> messages;
+
+  void ShowStatus(const char*) override {}
+  void SaveColumnWidths() override {}
+  void DeleteAllRows() override { rows.clear(); }
+  void InsertRow(int row, const std::string& name, DriveImage image) override {
+    Row inserted;
+    inserted.cells[0] = name;
+    inserted.image = image;
+    rows.insert(rows.begin() + row, inserted);
+  }
+  void SetCell(int row, int column, const std::string& text) override {
+    rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(column)) = text;
+  }
+  void ShowMessage(const char* text) override { messages.emplace_back(text); }
+  void RepaintWindow() override {}
+  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override {
+    Row& drive = rows.at(static_cast<std::size_t>(row));
+    drive.driveName = name;
+    drive.answers = answers;
+  }
+};
