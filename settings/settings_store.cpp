@@ -86,20 +86,18 @@ void WriteDefaultWidths(Registry& registry, AppSettings& settings) {
   settings.columnWidths = DefaultColumnWidths;
 }
 
-void ReadFlags(RegistryKey* key, std::int32_t& english, std::int32_t& floppies,
-               std::int32_t& uncNames, std::int32_t& customWidths) {
-  SetIfOn(key, kLanguageValue, kEnglishText, english);
-  SetIfOn(key, kFloppiesValue, kOnText, floppies);
-  SetIfOn(key, kUncNamesValue, kOnText, uncNames);
-  SetIfOn(key, kCustomWidthsValue, kOnText, customWidths);
+void ReadFlags(RegistryKey* key, StoredOptions& options) {
+  SetIfOn(key, kLanguageValue, kEnglishText, options.english);
+  SetIfOn(key, kFloppiesValue, kOnText, options.floppies);
+  SetIfOn(key, kUncNamesValue, kOnText, options.uncNames);
+  SetIfOn(key, kCustomWidthsValue, kOnText, options.customWidths);
 }
 
 }  // namespace
 
 void LoadSettings(Registry& registry, AppSettings& settings) {
   auto key = registry.OpenForReading(kSettingsKeyPath);
-  ReadFlags(key.get(), settings.english, settings.floppies, settings.uncNames,
-            settings.customWidths);
+  ReadFlags(key.get(), settings);
 
   auto& widths = settings.columnWidths;
   if (!ReadWidth(key.get(), 0, widths[0])) {
@@ -127,7 +125,7 @@ void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSett
 StoredOptions ReadStoredOptions(Registry& registry) {
   StoredOptions options;
   const auto key = registry.OpenForReading(kSettingsKeyPath);
-  ReadFlags(key.get(), options.english, options.floppies, options.uncNames, options.customWidths);
+  ReadFlags(key.get(), options);
   return options;
 }
 
@@ -137,8 +135,5 @@ void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings&
   WriteString(key.get(), kFloppiesValue, options.floppies == 1 ? kOnText : kOffText);
   WriteString(key.get(), kUncNamesValue, options.uncNames == 1 ? kOnText : kOffText);
   WriteString(key.get(), kCustomWidthsValue, options.customWidths == 1 ? kOnText : kOffText);
-  settings.english = options.english;
-  settings.floppies = options.floppies;
-  settings.uncNames = options.uncNames;
-  settings.customWidths = options.customWidths;
+  static_cast<StoredOptions&>(settings) = options;
 }

@@ -19,34 +19,29 @@ void CConfigDlg::DoDataExchange(CDataExchange* exchange) {
   DDX_Control(exchange, IDC_UNC_NAMES, uncNamesBox);
   DDX_Control(exchange, IDC_FLOPPIES, floppiesBox);
   DDX_Control(exchange, IDC_ENGLISH, englishBox);
-  DDX_Check(exchange, IDC_ENGLISH, englishCheck);
-  DDX_Check(exchange, IDC_FLOPPIES, floppiesCheck);
-  DDX_Check(exchange, IDC_UNC_NAMES, uncNamesCheck);
-  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, customWidthsCheck);
+  DDX_Check(exchange, IDC_ENGLISH, checks.english);
+  DDX_Check(exchange, IDC_FLOPPIES, checks.floppies);
+  DDX_Check(exchange, IDC_UNC_NAMES, checks.uncNames);
+  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, checks.customWidths);
 }
 
 BOOL CConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const StoredOptions stored = ReadStoredOptions(registry);
-  englishCheck = stored.english;
-  floppiesCheck = stored.floppies;
-  uncNamesCheck = stored.uncNames;
-  customWidthsCheck = stored.customWidths;
+  checks = ReadStoredOptions(registry);
   // The template carries the German labels.
-  if (englishCheck == 1) LabelOptionBoxes(1);
+  if (checks.english == 1) LabelOptionBoxes(1);
   UpdateData(FALSE);
   return TRUE;
 }
 
 void CConfigDlg::OnEnglishClicked() {
   UpdateData(TRUE);
-  LabelOptionBoxes(englishCheck);
+  LabelOptionBoxes(checks.english);
 }
 
 void CConfigDlg::OnOK() {
   UpdateData(TRUE);
-  StoreOptions(registry, {englishCheck, floppiesCheck, uncNamesCheck, customWidthsCheck},
-               appSettings);
+  StoreOptions(registry, checks, appSettings);
   CDialog::OnOK();
 }
 

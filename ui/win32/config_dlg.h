@@ -5,6 +5,7 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "platform/win32/win32_registry.h"
+#include "settings/app_settings.h"
 
 // The four options as the settings store holds them. OK stores all four and
 // puts them into the running program's settings; Cancel changes nothing.
@@ -27,9 +28,7 @@ class CConfigDlg : public CDialog {
   CButton uncNamesBox;
   CButton floppiesBox;
   CButton englishBox;
-  std::int32_t englishCheck = 0;
-  std::int32_t floppiesCheck = 0;
-  std::int32_t uncNamesCheck = 0;
-  std::int32_t customWidthsCheck = 0;
+  // The boxes' states, as the store holds them.
+  StoredOptions checks;
   Win32Registry registry;
 };
