@@ -58,49 +58,62 @@ TEST_P(StalledAtStart, TheWindowReachesOkInTimeWithEveryOtherDriveExact) {
     SetShare(letter, mode);
     stalledLetters += static_cast<char>(letter - 'a' + 'A');
   }
-  const DWORD start = ::GetTickCount();
-  Volarik program(kProgramPath, Volarik::Wait::No);
-  int errorBoxes = 0;
-  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
-  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
-  const DWORD startToOk = ::GetTickCount() - start;
-  EXPECT_LE(startToOk, kStartToOkLimit);
-  // Neither the counts nor the volume texts came: one box for each share.
-  EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
+  // Other programs write to the disks meanwhile: a start is judged when the
+  // drives' counts were the same before and after it.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::vector<std::vector<std::string>> expected = ExpectedRows(kListedLetters);
+    const DWORD start = ::GetTickCount();
+    Volarik program(kProgramPath, Volarik::Wait::No);
+    int errorBoxes = 0;
+    ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+    ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
+    const DWORD startToOk = ::GetTickCount() - start;
+    if (ExpectedRows(kListedLetters) != expected) continue;
+    EXPECT_LE(startToOk, kStartToOkLimit);
+    // Neither the counts nor the volume texts came: one box for each share.
+    EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
 
-  const std::vector<std::vector<std::string>> expected = ExpectedRows(kListedLetters);
-  std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
-  std::vector<int> pictures = {1, 1, 2, 1, 3};
-  for (char letter : stalledLetters) {
-    wanted.push_back(StalledRow(letter));
-    pictures.push_back(5);
+    std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
+    std::vector<int> pictures = {1, 1, 2, 1, 3};
+    for (char letter : stalledLetters) {
+      wanted.push_back(StalledRow(letter));
+      pictures.push_back(5);
+    }
+    wanted.push_back(expected.back());
+    pictures.push_back(7);
+    EXPECT_EQ(program.Rows(), wanted);
+    EXPECT_EQ(program.Pictures(), pictures);
+
+    // A thread still blocked on a share keeps nothing from ending.
+    program.PostClick(kExit);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(program.ExitCode(), 0u);
+    return;
   }
-  wanted.push_back(expected.back());
-  pictures.push_back(7);
-  EXPECT_EQ(program.Rows(), wanted);
-  EXPECT_EQ(program.Pictures(), pictures);
-
-  // A thread still blocked on a share keeps nothing from ending.
-  program.PostClick(kExit);
-  ASSERT_TRUE(program.WaitForExit());
-  EXPECT_EQ(program.ExitCode(), 0u);
+  FAIL() << "the drives' counts changed during every start";
 }
 
 // A share that opens at once but whose free-space query fails.
 TEST_F(StalledShares, AShareWhoseFreeSpaceQueryFailsShowsPictureFiveAndNoFigures) {
   SetShare('r', "broken");
-  Volarik program(kProgramPath, Volarik::Wait::No);
-  int errorBoxes = 0;
-  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
-  const std::vector<std::vector<std::string>> rows = program.Rows();
-  const std::vector<int> pictures = program.Pictures();
-  ASSERT_EQ(rows.size(), 7u);
-  EXPECT_EQ(rows[5][2], "R:");
-  EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
-              ElementsAre("", "", ""));
-  EXPECT_EQ(pictures[5], 5);
-  // The sums are the other drives' alone.
-  EXPECT_EQ(rows.back(), ExpectedRows(kListedLetters).back());
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::vector<std::string> sums = ExpectedRows(kListedLetters).back();
+    Volarik program(kProgramPath, Volarik::Wait::No);
+    int errorBoxes = 0;
+    ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+    const std::vector<std::vector<std::string>> rows = program.Rows();
+    const std::vector<int> pictures = program.Pictures();
+    if (ExpectedRows(kListedLetters).back() != sums) continue;
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[5][2], "R:");
+    EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
+                ElementsAre("", "", ""));
+    EXPECT_EQ(pictures[5], 5);
+    // The sums are the other drives' alone.
+    EXPECT_EQ(rows.back(), sums);
+    return;
+  }
+  FAIL() << "the drives' counts changed during every start";
 }
 
 INSTANTIATE_TEST_SUITE_P(
