@@ -9,13 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/interface_text.h"
+#include "ui/column_table.h"
 
 namespace {
-
-constexpr InterfaceText kHeaders[kColumnCount] = {
-    InterfaceText::HeaderName,  InterfaceText::HeaderFormat, InterfaceText::HeaderDrive,
-    InterfaceText::HeaderTotal, InterfaceText::HeaderUsed,   InterfaceText::HeaderFree};
-constexpr int kFirstFigureColumn = 3;
 
 std::string Padded(const std::string& text, std::size_t width, bool right) {
   const std::string padding(width - std::min(width, DisplayWidth(text)), ' ');
@@ -123,7 +119,7 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
   }
   std::array<std::size_t, kColumnCount> widths{};
   for (int column = 0; column < kColumnCount; ++column) {
-    widths[column] = DisplayWidth(LookupText(kHeaders[column], english));
+    widths[column] = DisplayWidth(LookupText(kColumns[column].header, english));
     for (const auto& row : cells)
       widths[column] = std::max(widths[column], DisplayWidth(row[column]));
   }
@@ -131,13 +127,14 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
     std::string text;
     for (int column = 0; column < kColumnCount; ++column) {
       if (column > 0) text += "  ";
-      text += Padded(cellOf(column), widths[column], column >= kFirstFigureColumn);
+      text += Padded(cellOf(column), widths[column],
+                     kColumns[column].alignment == ColumnAlignment::Right);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text + "\n";
   };
   std::string report =
-      line([&](int column) { return std::string(LookupText(kHeaders[column], english)); });
+      line([&](int column) { return std::string(LookupText(kColumns[column].header, english)); });
   for (const auto& row : cells) {
     report += line([&](int column) { return row[column]; });
   }

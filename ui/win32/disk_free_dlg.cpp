@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "settings/interface_text.h"
 #include "survey/drive_scan.h"
+#include "ui/main_window.h"
 #include "ui/main_window_rules.h"
 #include "ui/process_state.h"
 #include "ui/win32/about_dlg.h"
@@ -24,19 +25,16 @@ constexpr MessageEntry CDiskFreeDlg::kMessageMap[] = {
 
 namespace {
 
-struct ColumnLayout {
-  InterfaceText header;
-  int format;
-};
-
-constexpr ColumnLayout kColumns[kColumnCount] = {
-    {InterfaceText::HeaderName, LVCFMT_CENTER}, {InterfaceText::HeaderFormat, LVCFMT_LEFT},
-    {InterfaceText::HeaderDrive, LVCFMT_LEFT},  {InterfaceText::HeaderTotal, LVCFMT_RIGHT},
-    {InterfaceText::HeaderUsed, LVCFMT_RIGHT},  {InterfaceText::HeaderFree, LVCFMT_RIGHT},
-};
-
-// Columns 0 and 1 read the same in both languages.
-constexpr int kFirstRelabelledColumn = 2;
+int ListFormat(ColumnAlignment alignment) {
+  switch (alignment) {
+    case ColumnAlignment::Centre:
+      return LVCFMT_CENTER;
+    case ColumnAlignment::Right:
+      return LVCFMT_RIGHT;
+    default:
+      return LVCFMT_LEFT;
+  }
+}
 
 constexpr UINT kSystemCommandMask = 0xFFF0;
 
@@ -94,7 +92,7 @@ void CDiskFreeDlg::InsertColumns() {
   const ColumnWidthArray widths = ColumnWidthsToApply(appSettings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
     driveList.InsertColumn(column, LookupText(kColumns[column].header, english),
-                           kColumns[column].format, widths[column]);
+                           ListFormat(kColumns[column].alignment), widths[column]);
   }
 }
 
@@ -126,31 +124,27 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 
 void CDiskFreeDlg::OpenOptions() {
   if (scanning) return;
-  const AppSettings before = appSettings;
-  SaveColumnWidths();
+  RunOptionsCommand(*this, appSettings, dpi);
+}
+
+void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton.SetWindowText(text); }
+
+void CDiskFreeDlg::SetScanCaption(const char* text) { scanButton.SetWindowText(text); }
+
+void CDiskFreeDlg::SetColumnHeader(int column, const char* text, ColumnAlignment alignment) {
+  driveList.SetColumnText(column, text, ListFormat(alignment));
+}
+
+void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {
+  driveList.SetColumnWidth(column, width);
+}
+
+void CDiskFreeDlg::RunOptionsDialog() {
   CConfigDlg options;
   options.DoModal();
-  ApplyLanguage();
-  if (OptionsNeedRescan(before, appSettings)) RunDriveScan();
-  ApplyColumnWidths();
 }
 
-void CDiskFreeDlg::ApplyLanguage() {
-  const std::int32_t english = appSettings.english;
-  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
-  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
-  for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
-    driveList.SetColumnText(column, LookupText(kColumns[column].header, english),
-                            kColumns[column].format);
-  }
-}
-
-void CDiskFreeDlg::ApplyColumnWidths() {
-  const ColumnWidthArray widths = ColumnWidthsToApply(appSettings, dpi);
-  for (int column = 0; column < kColumnCount; ++column) {
-    driveList.SetColumnWidth(column, widths[column]);
-  }
-}
+void CDiskFreeDlg::Rescan() { RunDriveScan(); }
 
 void CDiskFreeDlg::OnPaint() {
   if (IsIconic()) {

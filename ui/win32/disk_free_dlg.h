@@ -10,10 +10,14 @@
 #include "platform/win32/win32_registry.h"
 #include "settings/settings_store.h"
 #include "survey/scan_host.h"
+#include "ui/main_window.h"
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
-class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
+class CDiskFreeDlg : public CDialog,
+                     public ScanHost,
+                     public ColumnWidthSource,
+                     public MainWindowView {
  public:
   CDiskFreeDlg();
   // Out of line: the program's one definition of the destructor and its
@@ -37,6 +41,14 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   // ColumnWidthSource
   std::int32_t ColumnWidth(int column) const override;
 
+  // MainWindowView
+  void SetExitCaption(const char* text) override;
+  void SetScanCaption(const char* text) override;
+  void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
+  void SetColumnWidth(int column, std::int32_t width) override;
+  void RunOptionsDialog() override;
+  void Rescan() override;
+
  private:
   static const MessageEntry kMessageMap[];
 
@@ -49,8 +61,6 @@ class CDiskFreeDlg : public CDialog, public ScanHost, public ColumnWidthSource {
   void OnLButtonUp(UINT flags, POINT point);
   void OnClickDriveList(NMHDR* notification, LRESULT* result);
 
-  void ApplyLanguage();
-  void ApplyColumnWidths();
   void AppendAboutEntry();
   void InsertColumns();
   void PaintMinimised();

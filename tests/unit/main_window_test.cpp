@@ -1,0 +1,93 @@
+#include "ui/main_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing::ElementsAre;
+
+// A window that logs what the sequences ask of it; its options dialog
+// changes the settings as a user's choice would.
+class FakeMainWindow : public MainWindowView {
+ public:
+  explicit FakeMainWindow(AppSettings& settings) : settings_(settings) {}
+
+  std::vector<std::string> log;
+  StoredOptions chosen;
+
+  void SetExitCaption(const char* text) override { log.push_back(std::string("exit ") + text); }
+  void SetScanCaption(const char* text) override { log.push_back(std::string("scan ") + text); }
+  void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override {
+    log.push_back("header " + std::to_string(column) + " " + text +
+                  (alignment == ColumnAlignment::Right ? " right" : " left"));
+  }
+  void SetColumnWidth(int column, std::int32_t width) override {
+    log.push_back("width " + std::to_string(column) + " " + std::to_string(width));
+  }
+  void SaveColumnWidths() override { log.push_back("save widths"); }
+  void RunOptionsDialog() override {
+    log.push_back("options dialog");
+    static_cast<StoredOptions&>(settings_) = chosen;
+  }
+  void Rescan() override { log.push_back("rescan"); }
+
+ private:
+  AppSettings& settings_;
+};
+
+TEST(ApplyLanguage, RelabelsTheButtonsAndTheHeadersThatDiffer) {
+  AppSettings settings;
+  FakeMainWindow window(settings);
+  settings.english = 1;
+  ApplyLanguage(window, settings);
+  EXPECT_THAT(window.log,
+              ElementsAre("exit Exit", "scan New", "header 2 Dr left", "header 3 total right",
+                          "header 4 used right", "header 5 free right"));
+  window.log.clear();
+  settings.english = 0;
+  ApplyLanguage(window, settings);
+  EXPECT_THAT(window.log,
+              ElementsAre("exit Ende", "scan Ermitteln", "header 2 LW left", "header 3 insg. right",
+                          "header 4 belegt right", "header 5 frei right"));
+}
+
+struct OptionsCase {
+  const char* name;
+  StoredOptions chosen;
+  bool rescans;
+};
+
+class OptionsCommand : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReappliesWidths) {
+  AppSettings settings;
+  settings.columnWidths = {100, 50, 40, 60, 61, 62};
+  FakeMainWindow window(settings);
+  window.chosen = GetParam().chosen;
+  RunOptionsCommand(window, settings, 96);
+  ASSERT_GE(window.log.size(), 3u);
+  EXPECT_EQ(window.log[0], "save widths");
+  EXPECT_EQ(window.log[1], "options dialog");
+  EXPECT_EQ(window.log[2], settings.english == 1 ? "exit Exit" : "exit Ende");
+  EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "rescan"), GetParam().rescans ? 1 : 0);
+  // The widths come last, the user's own only with custom widths on.
+  const std::vector<std::string> widths(window.log.end() - 6, window.log.end());
+  EXPECT_EQ(widths.front(), settings.customWidths == 1 ? "width 0 100" : "width 0 90");
+  EXPECT_EQ(widths.back(), settings.customWidths == 1 ? "width 5 62" : "width 5 48");
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, OptionsCommand,
+                         testing::Values(OptionsCase{"Nothing", {0, 0, 0, 0}, false},
+                                         OptionsCase{"LanguageAndWidths", {1, 0, 0, 1}, false},
+                                         OptionsCase{"Floppies", {0, 1, 0, 0}, true},
+                                         OptionsCase{"UncNames", {0, 0, 1, 0}, true},
+                                         OptionsCase{"Both", {1, 1, 1, 1}, true}),
+                         [](const testing::TestParamInfo<OptionsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "ui/main_window.h"
+
+#include "ui/main_window_rules.h"
+
+void ApplyLanguage(MainWindowView& view, const AppSettings& settings) {
+  const std::int32_t english = settings.english;
+  view.SetExitCaption(LookupText(InterfaceText::ExitButton, english));
+  view.SetScanCaption(LookupText(InterfaceText::DetermineButton, english));
+  for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
+    view.SetColumnHeader(column, LookupText(kColumns[column].header, english),
+                         kColumns[column].alignment);
+  }
+}
+
+void ApplyColumnWidths(MainWindowView& view, const AppSettings& settings, int dpi) {
+  const ColumnWidthArray widths = ColumnWidthsToApply(settings, dpi);
+  for (int column = 0; column < kColumnCount; ++column) view.SetColumnWidth(column, widths[column]);
+}
+
+void RunOptionsCommand(MainWindowView& view, const AppSettings& settings, int dpi) {
+  const AppSettings before = settings;
+  view.SaveColumnWidths();
+  view.RunOptionsDialog();
+  ApplyLanguage(view, settings);
+  if (OptionsNeedRescan(before, settings)) view.Rescan();
+  ApplyColumnWidths(view, settings, dpi);
+}
