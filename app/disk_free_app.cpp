@@ -16,7 +16,7 @@ MessageMap CDiskFreeApp::GetMessageMap() const { return kMessageMap; }
 
 // Runs the main window; returning FALSE then ends the process.
 BOOL CDiskFreeApp::InitInstance() {
-  CDiskFreeDlg mainWindow;
+  CDiskFreeDlg mainWindow(state, drives, registry);
   m_pMainWnd = &mainWindow;
   mainWindow.DoModal();
   return FALSE;

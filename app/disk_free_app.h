@@ -1,9 +1,19 @@
 #pragma once
 
 #include "framework/win_app.h"
+#include "platform/win32/win32_drive_queries.h"
+#include "platform/win32/win32_registry.h"
+#include "ui/process_state.h"
 
+// The program: the process's records, its drives and its settings store,
+// handed to the windows it runs.
 class CDiskFreeApp : public CWinApp {
  public:
   MessageMap GetMessageMap() const override;
   BOOL InitInstance() override;
+
+ private:
+  ProcessState state;
+  Win32DriveQueries drives;
+  Win32Registry registry;
 };

@@ -3,6 +3,9 @@
 #include "settings/app_settings.h"
 #include "survey/usage_totals.h"
 
-// The settings and the last scan's sums, alive as long as the process.
-extern AppSettings appSettings;
-extern UsageTotals usageTotals;
+// The records that live as long as the process, owned by the application
+// object: the settings and the last scan's sums.
+struct ProcessState {
+  AppSettings settings;
+  UsageTotals totals;
+};

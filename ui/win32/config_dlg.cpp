@@ -4,13 +4,13 @@
 #include "res/resource.h"
 #include "settings/interface_text.h"
 #include "settings/settings_store.h"
-#include "ui/process_state.h"
 
 constexpr MessageEntry CConfigDlg::kMessageMap[] = {
     OnCommand<&CConfigDlg::OnEnglishClicked>(BN_CLICKED, IDC_ENGLISH),
 };
 
-CConfigDlg::CConfigDlg(CWnd* parent) : CDialog(IDD_CONFIG, parent) {}
+CConfigDlg::CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent)
+    : CDialog(IDD_CONFIG, parent), registry(registry), settings(settings) {}
 
 MessageMap CConfigDlg::GetMessageMap() const { return kMessageMap; }
 
@@ -41,7 +41,7 @@ void CConfigDlg::OnEnglishClicked() {
 
 void CConfigDlg::OnOK() {
   UpdateData(TRUE);
-  StoreOptions(registry, checks, appSettings);
+  StoreOptions(registry, checks, settings);
   CDialog::OnOK();
 }
 

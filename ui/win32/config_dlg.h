@@ -4,14 +4,15 @@
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
-#include "platform/win32/win32_registry.h"
 #include "settings/app_settings.h"
+#include "settings/registry.h"
 
 // The four options as the settings store holds them. OK stores all four and
 // puts them into the running program's settings; Cancel changes nothing.
 class CConfigDlg : public CDialog {
  public:
-  explicit CConfigDlg(CWnd* parent = nullptr);
+  // Stores into `registry` and puts the choice into the running `settings`.
+  CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent = nullptr);
 
   MessageMap GetMessageMap() const override;
   void DoDataExchange(CDataExchange* exchange) override;
@@ -30,5 +31,6 @@ class CConfigDlg : public CDialog {
   CButton englishBox;
   // The boxes' states, as the store holds them.
   StoredOptions checks;
-  Win32Registry registry;
+  Registry& registry;
+  AppSettings& settings;
 };

@@ -7,7 +7,6 @@
 #include "survey/drive_scan.h"
 #include "ui/main_window.h"
 #include "ui/main_window_rules.h"
-#include "ui/process_state.h"
 #include "ui/win32/about_dlg.h"
 #include "ui/win32/config_dlg.h"
 #include "ui/win32/usage_bar_painting.h"
@@ -40,9 +39,12 @@ constexpr UINT kSystemCommandMask = 0xFFF0;
 
 }  // namespace
 
-CDiskFreeDlg::CDiskFreeDlg()
+CDiskFreeDlg::CDiskFreeDlg(ProcessState& state, DriveQueries& drives, Registry& registry)
     : CDialog(IDD_MAIN),
-      windowIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))) {}
+      windowIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))),
+      state(state),
+      drives(drives),
+      registry(registry) {}
 
 CDiskFreeDlg::~CDiskFreeDlg() = default;
 
@@ -63,8 +65,8 @@ BOOL CDiskFreeDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIcon));
   UpdateData(FALSE);
 
-  LoadSettings(registry, appSettings);
-  usageTotals = {1, 1};
+  LoadSettings(registry, state.settings);
+  state.totals = {1, 1};
   const HDC screen = ::GetDC(nullptr);
   dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
   ::ReleaseDC(nullptr, screen);
@@ -86,10 +88,10 @@ void CDiskFreeDlg::AppendAboutEntry() {
 }
 
 void CDiskFreeDlg::InsertColumns() {
-  const std::int32_t english = appSettings.english;
+  const std::int32_t english = state.settings.english;
   exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
   scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
-  const ColumnWidthArray widths = ColumnWidthsToApply(appSettings, dpi);
+  const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
     driveList.InsertColumn(column, LookupText(kColumns[column].header, english),
                            ListFormat(kColumns[column].alignment), widths[column]);
@@ -104,7 +106,7 @@ void CDiskFreeDlg::OnOK() {
 void CDiskFreeDlg::RunDriveScan() {
   if (scanning) return;
   scanning = true;
-  ::RunDriveScan(drives, *this, appSettings, usageTotals);
+  ::RunDriveScan(drives, *this, state.settings, state.totals);
   scanning = false;
 }
 
@@ -124,7 +126,7 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 
 void CDiskFreeDlg::OpenOptions() {
   if (scanning) return;
-  RunOptionsCommand(*this, appSettings, dpi);
+  RunOptionsCommand(*this, state.settings, dpi);
 }
 
 void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton.SetWindowText(text); }
@@ -140,7 +142,7 @@ void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {
 }
 
 void CDiskFreeDlg::RunOptionsDialog() {
-  CConfigDlg options;
+  CConfigDlg options(registry, state.settings);
   options.DoModal();
 }
 
@@ -151,7 +153,7 @@ void CDiskFreeDlg::OnPaint() {
     PaintMinimised();
   } else {
     CPaintDC dc(this);
-    PaintUsageBar(m_hWnd, dc, usageTotals);
+    PaintUsageBar(m_hWnd, dc, state.totals);
     Default();
   }
 }
@@ -196,7 +198,7 @@ void CDiskFreeDlg::ShowStatus(const char* text) {
   UpdateData(FALSE);
 }
 
-void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, appSettings); }
+void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, state.settings); }
 
 void CDiskFreeDlg::DeleteAllRows() { driveList.DeleteAllItems(); }
 

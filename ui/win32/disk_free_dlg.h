@@ -6,11 +6,11 @@
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
-#include "platform/win32/win32_drive_queries.h"
-#include "platform/win32/win32_registry.h"
 #include "settings/settings_store.h"
+#include "survey/drive_queries.h"
 #include "survey/scan_host.h"
 #include "ui/main_window.h"
+#include "ui/process_state.h"
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
@@ -19,7 +19,7 @@ class CDiskFreeDlg : public CDialog,
                      public ColumnWidthSource,
                      public MainWindowView {
  public:
-  CDiskFreeDlg();
+  CDiskFreeDlg(ProcessState& state, DriveQueries& drives, Registry& registry);
   // Out of line: the program's one definition of the destructor and its
   // thunks, which link-time optimisation would otherwise see twice.
   ~CDiskFreeDlg() override;
@@ -77,6 +77,7 @@ class CDiskFreeDlg : public CDialog,
   // The system's pixels per inch: the list shows the kept widths scaled to it.
   int dpi = 96;
   HICON windowIcon;
-  Win32DriveQueries drives;
-  Win32Registry registry;
+  ProcessState& state;
+  DriveQueries& drives;
+  Registry& registry;
 };

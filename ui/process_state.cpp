@@ -1,4 +1,0 @@
-#include "ui/process_state.h"
-
-AppSettings appSettings;
-UsageTotals usageTotals;
