@@ -14,13 +14,16 @@ wine_loader() {
 
 # Runs a command with its output through files, not pipes: Wine's services
 # inherit the program's output and would hold a pipe open after it ends.
-# Console output loses the carriage returns of the Windows run-time.
+# Console output loses the carriage returns of the Windows run-time. Sets
+# `printed` to whether the command wrote anything at all.
 run_through_files() {
   local output errors status
   output=$(mktemp)
   errors=$(mktemp)
   "$@" >"$output" 2>"$errors"
   status=$?
+  printed=no
+  if [ -s "$output" ] || [ -s "$errors" ]; then printed=yes; fi
   tr -d '\r' <"$output"
   tr -d '\r' <"$errors" >&2
   rm -f "$output" "$errors"
