@@ -108,7 +108,7 @@ std::size_t DisplayWidth(const std::string& text) {
 #endif
 }
 
-std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals,
+std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
                              std::int32_t english, const ReportStyle& style) {
   std::vector<std::array<std::string, kColumnCount>> cells;
   for (const auto& row : table.rows) {
@@ -156,12 +156,12 @@ std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals
   return report;
 }
 
-std::string FormatJsonReport(const ReportTable& table, int leftOut) {
+std::string FormatJsonReport(const TableRecorder& table, int leftOut) {
   using Json = nlohmann::ordered_json;
   Json report = {{"drives", Json::array()}};
   const std::size_t driveRows = table.rows.empty() ? 0 : table.rows.size() - 1;
   for (std::size_t i = 0; i < driveRows; ++i) {
-    const ReportTable::Row& row = table.rows[i];
+    const TableRecorder::Row& row = table.rows[i];
     const auto& cells = row.cells;
     Json entry = {{"name", cells[0]},
                   {"fileSystem", cells[1]},

@@ -9,9 +9,6 @@
 #include "survey/table_recorder.h"
 #include "survey/usage_totals.h"
 
-// The drive table as the scan fills it, for printing.
-using ReportTable = TableRecorder;
-
 struct ReportStyle {
   bool colour = false;
   int barWidth = 40;
@@ -19,12 +16,12 @@ struct ReportStyle {
 
 // The six columns under their headers, aligned, then a line with the used
 // share of all drives as a bar.
-std::string FormatTextReport(const ReportTable& table, const UsageTotals& totals,
+std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
                              std::int32_t english, const ReportStyle& style);
 
 // Per drive its texts, mount point, type and bytes; then the sums and how
 // many drives were left out.
-std::string FormatJsonReport(const ReportTable& table, int leftOut);
+std::string FormatJsonReport(const TableRecorder& table, int leftOut);
 
 // Terminal cells a UTF-8 text takes: two for a wide character, none for a
 // combining mark, one for anything else.

@@ -88,7 +88,7 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
 
   DriveQueries* drives = platform.Drives();
   if (drives == nullptr) return 1;
-  ReportTable table;
+  TableRecorder table;
   UsageTotals totals;
   RunDriveScan(*drives, table, settings, totals);
 

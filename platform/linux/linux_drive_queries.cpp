@@ -113,11 +113,11 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
         }
         return !entry->second || entry->second->f_blocks != 0;
       });
+  // Each mount point once, though two drives may share one.
   std::vector<std::string> remote;
   for (const LinuxDrive& drive : selection_.drives) {
-    if (CanStopAnswering(drive.mount) && space_.count(drive.mount.target) == 0) {
+    if (CanStopAnswering(drive.mount) && space_.try_emplace(drive.mount.target).second) {
       remote.push_back(drive.mount.target);
-      space_[drive.mount.target];
     }
   }
   const auto answers = StatvfsAllWithin(options.statvfs, remote, options.timeout);

@@ -193,7 +193,7 @@ TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage
 }
 
 TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
-  ReportTable table;
+  TableRecorder table;
   table.InsertRow(0, "Urlaubsfotos \xC3\xBC", DriveImage::Fixed);
   for (int column = 1; column < 6; ++column) table.SetCell(0, column, std::string(column, 'x'));
   table.SetCell(0, 2, "/media/a very long mount point");
@@ -233,7 +233,7 @@ TEST(DisplayWidth, CountsTerminalCells) {
 // Names reach the terminal escaped: no sequence, tab or line break of a
 // mount point or label acts on it.
 TEST(FormatTextReport, ShowsControlCharactersEscaped) {
-  ReportTable table;
+  TableRecorder table;
   table.InsertRow(0, "Label\x1b]0;pwned\x07", DriveImage::Fixed);
   table.SetCell(0, 2,
                 "/media/a\tb\nc\xC2\x9B"
@@ -250,7 +250,7 @@ TEST(FormatTextReport, ShowsControlCharactersEscaped) {
 }
 
 TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
-  ReportTable table;
+  TableRecorder table;
   table.InsertRow(0, " ", DriveImage::Sum);
   const std::string report = FormatTextReport(table, {100, 50}, 0, {true, 10});
   EXPECT_THAT(report, HasSubstr("belegt \x1b[41m     \x1b[42m     \x1b[0m 50 %"));
@@ -338,7 +338,7 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
       }
       std::ofstream(root + "/1m/half", std::ios::binary) << std::string(512 * 1024, 'x');
       LinuxDriveQueries drives;
-      ReportTable table;
+      TableRecorder table;
       AppSettings settings;
       UsageTotals totals;
       RunDriveScan(drives, table, settings, totals);
@@ -404,7 +404,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
     return 0;
   };
   LinuxDriveQueries drives(options);
-  ReportTable table;
+  TableRecorder table;
   AppSettings settings;
   UsageTotals totals;
   RunDriveScan(drives, table, settings, totals);
