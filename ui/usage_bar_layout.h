@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "res/resource.h"
-
 // A rectangle of pixels: left and top included, right and bottom excluded.
 struct PixelRect {
   int left = 0;
@@ -15,12 +13,17 @@ struct PixelRect {
   bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
-// The frame of the bar in dialog units (x, y, width, height).
-inline constexpr PixelRect kUsageFrameUnits = {USAGE_FRAME_X, USAGE_FRAME_Y,
-                                               USAGE_FRAME_X + USAGE_FRAME_WIDTH,
-                                               USAGE_FRAME_Y + USAGE_FRAME_HEIGHT};
+struct RgbColour {
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+};
 
-// Where the bar goes inside its frame, given the frame's rectangle in pixels.
+inline constexpr RgbColour kUsedColour = {255, 0, 0};
+inline constexpr RgbColour kFreeColour = {0, 255, 0};
+
+// Where the bar goes inside the Win32 list's sunken frame, given the frame's
+// rectangle in pixels.
 // At 1.5 × 1.625 pixels a dialog unit this is columns 346 to 358 and rows 13
 // to 123; at other metrics it keeps to the frame.
 PixelRect UsageBarArea(const PixelRect& frame);

@@ -5,6 +5,13 @@
 #include "settings/interface_text.h"
 #include "settings/settings_store.h"
 
+namespace {
+
+// The controls of the boxes, in the order of OptionBox.
+constexpr int kBoxIds[] = {IDC_UNC_NAMES, IDC_FLOPPIES, IDC_ENGLISH, IDC_CUSTOM_WIDTHS};
+
+}  // namespace
+
 constexpr MessageEntry CConfigDlg::kMessageMap[] = {
     OnCommand<&CConfigDlg::OnEnglishClicked>(BN_CLICKED, IDC_ENGLISH),
 };
@@ -15,10 +22,6 @@ CConfigDlg::CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent)
 MessageMap CConfigDlg::GetMessageMap() const { return kMessageMap; }
 
 void CConfigDlg::DoDataExchange(CDataExchange* exchange) {
-  DDX_Control(exchange, IDC_CUSTOM_WIDTHS, customWidthsBox);
-  DDX_Control(exchange, IDC_UNC_NAMES, uncNamesBox);
-  DDX_Control(exchange, IDC_FLOPPIES, floppiesBox);
-  DDX_Control(exchange, IDC_ENGLISH, englishBox);
   DDX_Check(exchange, IDC_ENGLISH, checks.english);
   DDX_Check(exchange, IDC_FLOPPIES, checks.floppies);
   DDX_Check(exchange, IDC_UNC_NAMES, checks.uncNames);
@@ -28,15 +31,14 @@ void CConfigDlg::DoDataExchange(CDataExchange* exchange) {
 BOOL CConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   checks = ReadStoredOptions(registry);
-  // The template carries the German labels.
-  if (checks.english == 1) LabelOptionBoxes(1);
+  LabelOptionBoxes(*this, checks.english);
   UpdateData(FALSE);
   return TRUE;
 }
 
 void CConfigDlg::OnEnglishClicked() {
   UpdateData(TRUE);
-  LabelOptionBoxes(checks.english);
+  LabelOptionBoxes(*this, checks.english);
 }
 
 void CConfigDlg::OnOK() {
@@ -45,9 +47,6 @@ void CConfigDlg::OnOK() {
   CDialog::OnOK();
 }
 
-void CConfigDlg::LabelOptionBoxes(std::int32_t english) {
-  englishBox.SetWindowText(LookupText(InterfaceText::OptionEnglish, english));
-  floppiesBox.SetWindowText(LookupText(InterfaceText::OptionFloppies, english));
-  uncNamesBox.SetWindowText(LookupText(InterfaceText::OptionUncNames, english));
-  customWidthsBox.SetWindowText(LookupText(InterfaceText::OptionCustomWidths, english));
+void CConfigDlg::SetOptionLabel(OptionBox box, const char* text) {
+  ::SetWindowTextA(::GetDlgItem(m_hWnd, kBoxIds[static_cast<int>(box)]), text);
 }

@@ -6,6 +6,7 @@
 #include "framework/dialog.h"
 #include "settings/app_settings.h"
 #include "settings/registry.h"
+#include "ui/options_dialog.h"
 
 // The four options as the settings store holds them. OK stores all four and
 // puts them into the running program's settings; Cancel changes nothing.
@@ -19,16 +20,14 @@ class CConfigDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
+  // The view of the label rule.
+  void SetOptionLabel(OptionBox box, const char* text);
+
  private:
   static const MessageEntry kMessageMap[];
 
   void OnEnglishClicked();
-  void LabelOptionBoxes(std::int32_t english);
 
-  CButton customWidthsBox;
-  CButton uncNamesBox;
-  CButton floppiesBox;
-  CButton englishBox;
   // The boxes' states, as the store holds them.
   StoredOptions checks;
   Registry& registry;
