@@ -2,12 +2,14 @@
 """Draws the program's pictures: the drive strip, the about picture and the icon.
 
 Writes drives.bmp, about_disk.bmp and volarik.ico beside this script, all in
-the 16 colours of the standard palette. Run it again after changing a picture
+the 16 colours of the standard palette, and the icon as volarik-16.png and
+volarik-32.png for desktops that take PNG icons (white is transparent there). Run it again after changing a picture
 and commit its output.
 """
 import math
 import os
 import struct
+import zlib
 
 PALETTE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
@@ -213,6 +215,24 @@ def write_ico(path, images):
         f.write(struct.pack('<HHH', 0, 1, len(images)) + entries + blobs)
 
 
+def write_png(path, pixels):
+    width, height = len(pixels[0]), len(pixels)
+    raw = b''
+    for row in pixels:
+        raw += b'\0' + b''.join(bytes(PALETTE[i]) + (b'\0' if i == WHITE else b'\xff')
+                                for i in row)
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n')
+        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b'IDAT', zlib.compress(raw, 9)))
+        f.write(chunk(b'IEND', b''))
+
+
 def drive_strip():
     rows = []
     for y in range(15):
@@ -269,8 +289,10 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_bmp(os.path.join(here, 'drives.bmp'), drive_strip())
     write_bmp(os.path.join(here, 'about_disk.bmp'), opened_disk(67, 66))
-    write_ico(os.path.join(here, 'volarik.ico'),
-              [opened_disk(32, 32, white_outside=True), opened_disk(16, 16, white_outside=True)])
+    icons = {size: opened_disk(size, size, white_outside=True) for size in (32, 16)}
+    write_ico(os.path.join(here, 'volarik.ico'), [icons[32], icons[16]])
+    for size, pixels in icons.items():
+        write_png(os.path.join(here, 'volarik-%d.png' % size), pixels)
 
 
 if __name__ == '__main__':

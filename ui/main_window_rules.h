@@ -22,6 +22,17 @@ constexpr bool OptionsNeedRescan(const AppSettings& before, const AppSettings& a
 // Widths are kept as pixels at this resolution and shown scaled to the
 // system's, so that the columns grow with the dialog's font.
 inline constexpr int kWidthDpi = 96;
+// The pixels of a horizontal dialog base unit in the Windows dialog's font
+// at kWidthDpi (8-point MS Sans Serif).
+inline constexpr int kBaseUnitXAtWidthDpi = 6;
+
+// The resolution at which kept widths fit a window laid out with a font of
+// `baseUnitX` pixels a base unit: where a toolkit's font is not the Windows
+// dialog's, the columns grow with that font as they grow with the system's
+// resolution on Windows.
+constexpr int WidthDpiOfFont(int baseUnitX) {
+  return baseUnitX > 0 ? kWidthDpi * baseUnitX / kBaseUnitXAtWidthDpi : kWidthDpi;
+}
 // Wider than this, or negative (the list reads -1 and -2 as requests to fit
 // the contents), a stored width cannot be meant: the column takes its default.
 inline constexpr std::int32_t kWidestColumn = 4096;

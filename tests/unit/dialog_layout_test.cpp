@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/about_box.h"
 #include "ui/dialog_units.h"
 #include "ui/main_window_layout.h"
 #include "ui/options_dialog.h"
@@ -59,6 +60,17 @@ TEST(LabelOptionBoxes, LabelsAllFourInTheChosenLanguage) {
   EXPECT_THAT(dialog.labels,
               ElementsAre("0 UNC Namen f\xFCr Netzlaufwerke", "1 Check auch f\xFCr Floppies",
                           "2 Englisch", "3 Benutzerdefinierte Spaltenbreite"));
+}
+
+// Shown through Latin-1 by the Qt window: no byte where it and Windows-1252
+// differ.
+TEST(AboutBoxTexts, HoldNoByteWhereWindows1252AndLatin1Differ) {
+  for (const AboutBoxText& item : kAboutBoxTexts) {
+    for (const char* c = item.text; *c != 0; ++c) {
+      const auto byte = static_cast<unsigned char>(*c);
+      EXPECT_FALSE(byte >= 0x80 && byte <= 0x9F) << item.text;
+    }
+  }
 }
 
 }  // namespace

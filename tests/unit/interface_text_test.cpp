@@ -48,4 +48,17 @@ TEST(LookupText, AnyFlagButOnePicksGerman) {
   }
 }
 
+// Windows that take Latin-1 show every text as Windows-1252 does: no text
+// holds a byte of 0x80 to 0x9F, the one range where the two differ.
+TEST(LookupText, HoldsNoByteWhereWindows1252AndLatin1Differ) {
+  for (int key = 0; key <= static_cast<int>(InterfaceText::OptionCustomWidths); ++key) {
+    for (const std::int32_t english : {0, 1}) {
+      for (const char* c = LookupText(static_cast<InterfaceText>(key), english); *c != 0; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        EXPECT_FALSE(byte >= 0x80 && byte <= 0x9F) << key << " " << english;
+      }
+    }
+  }
+}
+
 }  // namespace

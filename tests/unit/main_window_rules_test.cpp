@@ -62,4 +62,14 @@ TEST(WidthToStore, TakesAShownWidthBackToTheKeptResolution) {
   EXPECT_EQ(WidthToStore(150, 144), 100);
 }
 
+// A toolkit font of 6 pixels a base unit is the Windows dialog's at 96 DPI;
+// a larger one shows the columns wider by the same share.
+TEST(WidthDpiOfFont, GrowsWithTheFontsBaseUnit) {
+  EXPECT_EQ(WidthDpiOfFont(6), 96);
+  EXPECT_EQ(WidthDpiOfFont(7), 112);
+  EXPECT_EQ(WidthDpiOfFont(9), 144);
+  EXPECT_EQ(WidthDpiOfFont(0), 96);
+  EXPECT_EQ(WidthDpiOfFont(-3), 96);
+}
+
 }  // namespace

@@ -1,0 +1,43 @@
+// The native window on Linux: the mounted file systems, the settings file
+// the console report reads, the window of the Windows program.
+#include <QApplication>
+#include <QHeaderView>
+#include <cstdio>
+
+#include "platform/linux/mount_drive_queries.h"
+#include "platform/linux/registry_file.h"
+#include "ui/qt/drive_window.h"
+
+namespace {
+
+// For tests that drive the program from outside: the header and every row,
+// tab-separated, then an empty line, after each scan.
+void PrintRows(QTreeWidget& list) {
+  QStringList lines;
+  const auto cells = [](const QTreeWidgetItem& item) {
+    QStringList texts;
+    for (int column = 0; column < item.columnCount(); ++column) texts << item.text(column);
+    return texts.join(QLatin1Char('\t'));
+  };
+  lines << cells(*list.headerItem());
+  for (int row = 0; row < list.topLevelItemCount(); ++row) lines << cells(*list.topLevelItem(row));
+  std::fputs((lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ProcessState state;
+  MountDriveQueries drives;
+  RegistryFile registry(RegistryFile::DefaultPath());
+  DriveWindow window(state, drives, registry);
+  if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {
+    window.OnScanFinished([&window] { PrintRows(window.DriveList()); });
+  }
+  window.Start();
+  window.show();
+  window.exec();
+  return 0;
+}

@@ -1,0 +1,34 @@
+#include "platform/linux/mount_drive_queries.h"
+
+DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
+  current_.emplace(options_);
+  return current_->AskDrives(firstDrive);
+}
+
+LinuxDriveQueries& MountDriveQueries::Current() {
+  if (!current_) current_.emplace(options_);
+  return *current_;
+}
+
+std::string MountDriveQueries::DriveName(const std::string& root) {
+  return Current().DriveName(root);
+}
+
+bool MountDriveQueries::RootOpens(const std::string& root) { return Current().RootOpens(root); }
+
+std::uint32_t MountDriveQueries::DriveType(const std::string& root) {
+  return Current().DriveType(root);
+}
+
+bool MountDriveQueries::FreeSpace(const std::string& root, ClusterCounts& counts) {
+  return Current().FreeSpace(root, counts);
+}
+
+bool MountDriveQueries::VolumeInformation(const std::string& root, std::string& label,
+                                          std::string& fileSystem) {
+  return Current().VolumeInformation(root, label, fileSystem);
+}
+
+bool MountDriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
+  return Current().DrivePathToUnc(root, unc);
+}

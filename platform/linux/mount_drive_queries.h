@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/linux/linux_drive_queries.h"
+
+// The drives of the mount table as it stands when a scan begins: each scan
+// reads the table and asks the mounts afresh, so that a window open for
+// hours shows what is mounted now.
+class MountDriveQueries : public DriveQueries {
+ public:
+  MountDriveQueries() = default;
+  explicit MountDriveQueries(LinuxDriveQueries::Options options) : options_(std::move(options)) {}
+
+  DriveAnswerTable AskDrives(int firstDrive) override;
+  std::string DriveName(const std::string& root) override;
+  bool RootOpens(const std::string& root) override;
+  std::uint32_t DriveType(const std::string& root) override;
+  bool FreeSpace(const std::string& root, ClusterCounts& counts) override;
+  bool VolumeInformation(const std::string& root, std::string& label,
+                         std::string& fileSystem) override;
+  bool DrivePathToUnc(const std::string& root, std::string& unc) override;
+
+ private:
+  LinuxDriveQueries& Current();
+
+  LinuxDriveQueries::Options options_;
+  std::optional<LinuxDriveQueries> current_;
+};

@@ -1,0 +1,262 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "fakes/fake_drive_queries.h"
+#include "platform/linux/registry_file.h"
+#include "survey/drive_scan.h"
+#include "survey/table_recorder.h"
+#include "ui/main_window_rules.h"
+#include "ui/qt/dialog_placement.h"
+#include "ui/qt/drive_window.h"
+#include "ui/usage_bar_layout.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+// C: a fixed disk a quarter full, D: a share without a label.
+FakeDriveQueries TwoDrives() {
+  FakeDriveQueries drives;
+  drives.drives['C'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, "SYSTEM");
+  drives.drives['D'] = FakeDrive(kDriveRemote, ClusterCounts{8, 512, 20000, 40000}, "", "NFS",
+                                 "\\\\nas\\music\\");
+  return drives;
+}
+
+std::vector<std::string> RowTexts(const QTreeWidgetItem& item) {
+  std::vector<std::string> texts;
+  for (int column = 0; column < kColumnCount; ++column) {
+    texts.push_back(item.text(column).toStdString());
+  }
+  return texts;
+}
+
+// Runs `step` once the next modal dialog is open, then lets the test go on
+// when the dialog that `open` started has closed.
+void WithModalDialog(const std::function<void()>& open,
+                     const std::function<void(QWidget& dialog)>& step) {
+  bool stepped = false;
+  std::function<void()> poll;
+  poll = [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) {
+      QTimer::singleShot(10, poll);
+      return;
+    }
+    stepped = true;
+    step(*dialog);
+  };
+  QTimer::singleShot(0, poll);
+  open();
+  EXPECT_TRUE(stepped);
+}
+
+template <typename Widget>
+Widget& ChildWithText(QWidget& parent, const char* text) {
+  for (Widget* child : parent.findChildren<Widget*>()) {
+    if (child->text() == QString::fromUtf8(text)) return *child;
+  }
+  ADD_FAILURE() << "no control reads " << text;
+  static Widget none;
+  return none;
+}
+
+class QtWindows : public testing::Test {
+ protected:
+  QTemporaryDir folder;
+  std::string storePath = QDir(folder.path()).filePath("registry.reg").toStdString();
+  RegistryFile registry{storePath};
+  FakeDriveQueries drives = TwoDrives();
+  ProcessState state;
+
+  std::string StoreText() const {
+    QFile file(QString::fromStdString(storePath));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+  }
+
+  // A window after its first scan.
+  std::unique_ptr<DriveWindow> Started() {
+    auto window = std::make_unique<DriveWindow>(state, drives, registry);
+    bool scanned = false;
+    window->OnScanFinished([&scanned] { scanned = true; });
+    window->Start();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+    window->OnScanFinished({});
+    return window;
+  }
+};
+
+TEST_F(QtWindows, StartInGermanWithTheDefaultWidthsAndTheScansRows) {
+  auto window = Started();
+  EXPECT_EQ(window->windowTitle(), "Volarik 1.1b");
+  EXPECT_EQ(window->ExitButton().text(), "Ende");
+  EXPECT_EQ(window->ScanButton().text(), "Ermitteln");
+  EXPECT_EQ(window->StatusText().text(), "ok");
+  QTreeWidget& list = window->DriveList();
+  EXPECT_THAT(RowTexts(*list.headerItem()),
+              ElementsAre("Name", "Format", "LW", "insg.", "belegt", "frei"));
+  const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
+  const ColumnWidthArray widths = ColumnWidthsToApply(AppSettings{}, dpi);
+  for (int column = 0; column < kColumnCount; ++column) {
+    EXPECT_EQ(list.header()->sectionSize(column), widths[column]) << column;
+  }
+
+  FakeDriveQueries same = TwoDrives();
+  TableRecorder expected;
+  UsageTotals totals;
+  RunDriveScan(same, expected, AppSettings{}, totals);
+  ASSERT_EQ(list.topLevelItemCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    const auto& cells = expected.rows[static_cast<std::size_t>(row)].cells;
+    EXPECT_EQ(RowTexts(*list.topLevelItem(row)), std::vector<std::string>(cells.begin(), cells.end()));
+  }
+  EXPECT_THAT(RowTexts(*list.topLevelItem(1)), ElementsAre("music", "NFS", "D:", "156", "78", "78"));
+  // The first start writes the six default widths.
+  EXPECT_THAT(StoreText(), HasSubstr("\"spalte0\"=dword:0000005a\n"));
+}
+
+TEST_F(QtWindows, StartInEnglishWithTheStoredWidths) {
+  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  ASSERT_TRUE(key);
+  key->SetValue("sprache", 1, reinterpret_cast<const std::uint8_t*>("englisch\0\0"), 11);
+  key->SetValue("spaltenbreite", 1, reinterpret_cast<const std::uint8_t*>("ein\0\0\0\0\0\0\0\0"),
+                11);
+  const std::uint8_t wide[4] = {200, 0, 0, 0};
+  key->SetValue("spalte0", 4, wide, 4);
+  key.reset();
+
+  auto window = Started();
+  EXPECT_EQ(window->ExitButton().text(), "Exit");
+  EXPECT_EQ(window->ScanButton().text(), "New");
+  EXPECT_THAT(RowTexts(*window->DriveList().headerItem()),
+              ElementsAre("Name", "Format", "Dr", "total", "used", "free"));
+  const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
+  EXPECT_EQ(window->DriveList().header()->sectionSize(0), (200 * dpi + 48) / 96);
+}
+
+TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
+  auto window = Started();
+  WithModalDialog([&] { window->ConfigButton().click(); },
+                  [](QWidget& dialog) {
+                    EXPECT_EQ(dialog.windowTitle(), "Volarik - config");
+                    QCheckBox& english = ChildWithText<QCheckBox>(dialog, "Englisch");
+                    ChildWithText<QCheckBox>(dialog, "UNC Namen für Netzlaufwerke");
+                    english.click();
+                    ChildWithText<QCheckBox>(dialog, "UNC names for network drives").click();
+                    ChildWithText<QCheckBox>(dialog, "check for floppies");
+                    ChildWithText<QPushButton>(dialog, "OK").click();
+                  });
+  const std::string after = StoreText();
+  EXPECT_THAT(after, HasSubstr("\"sprache\"=hex(1):65,6e,67,6c,69,73,63,68,00,00,00\n"));
+  EXPECT_THAT(after, HasSubstr("\"netznamen\"=hex(1):65,69,6e,00,00,00,00,00,00,00,00\n"));
+  EXPECT_THAT(after, HasSubstr("\"floppies\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"));
+  EXPECT_THAT(after, HasSubstr("\"spaltenbreite\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"));
+  // Relabelled, and scanned again for the UNC names.
+  EXPECT_EQ(window->ExitButton().text(), "Exit");
+  EXPECT_EQ(window->DriveList().headerItem()->text(2), "Dr");
+  EXPECT_EQ(window->DriveList().topLevelItem(1)->text(2), "\\\\nas\\music\\");
+}
+
+TEST_F(QtWindows, OptionsCancelStoresNothing) {
+  auto window = Started();
+  const std::string before = StoreText();
+  WithModalDialog([&] { window->ConfigButton().click(); },
+                  [](QWidget& dialog) {
+                    ChildWithText<QCheckBox>(dialog, "Englisch").click();
+                    ChildWithText<QPushButton>(dialog, "Cancel").click();
+                  });
+  EXPECT_EQ(StoreText(), before);
+  EXPECT_EQ(window->ExitButton().text(), "Ende");
+}
+
+struct EndingCase {
+  const char* name;
+  std::function<void(DriveWindow&)> end;
+  bool stores;
+};
+
+TEST_F(QtWindows, ExitStoresTheWidthsAndEscapeAndTheCloseBoxDoNot) {
+  const EndingCase cases[] = {
+      {"Exit", [](DriveWindow& window) { window.ExitButton().click(); }, true},
+      {"Escape", [](DriveWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
+      {"close box", [](DriveWindow& window) { window.close(); }, false},
+  };
+  for (const EndingCase& c : cases) {
+    std::remove(storePath.c_str());
+    auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+    key->SetValue("spaltenbreite", 1,
+                  reinterpret_cast<const std::uint8_t*>("ein\0\0\0\0\0\0\0\0"), 11);
+    key.reset();
+    auto window = Started();
+    const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
+    window->DriveList().header()->resizeSection(1, (77 * dpi + 48) / 96);
+    c.end(*window);
+    EXPECT_FALSE(window->isVisible()) << c.name;
+    const std::string stored = "\"spalte1\"=dword:0000004d\n";
+    if (c.stores) {
+      EXPECT_THAT(StoreText(), HasSubstr(stored)) << c.name;
+    } else {
+      EXPECT_THAT(StoreText(), Not(HasSubstr(stored))) << c.name;
+    }
+  }
+}
+
+TEST_F(QtWindows, InfoOpensTheAboutBox) {
+  auto window = Started();
+  WithModalDialog([&] { window->InfoButton().click(); },
+                  [](QWidget& dialog) {
+                    EXPECT_EQ(dialog.windowTitle(), "Info");
+                    ChildWithText<QLabel>(dialog, "Version 1.11");
+                    ChildWithText<QLabel>(dialog, "Darf ohne Einschränkung weitergegeben werden.");
+                    auto* picture = dialog.findChild<QLabel*>("picture");
+                    ASSERT_NE(picture, nullptr);
+                    EXPECT_EQ(picture->pixmap().size(), QSize(67, 66));
+                    ChildWithText<QPushButton>(dialog, "OK").click();
+                  });
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Green above red inside the frame, the red part used / total of the bar's
+// height as the sum row gives them; the frame's border neither.
+TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
+  auto window = Started();
+  QTreeWidget& list = window->DriveList();
+  const QTreeWidgetItem& sums = *list.topLevelItem(list.topLevelItemCount() - 1);
+  const std::int64_t total = sums.text(3).toLongLong();
+  const std::int64_t used = sums.text(4).toLongLong();
+  ASSERT_GT(total, 0);
+  const QImage picture = window->grab().toImage();
+  const QRect inside = window->UsageFrame().contentsRect().translated(window->UsageFrame().pos());
+  const int redRows = static_cast<int>(inside.height() * used / total);
+  ASSERT_GT(redRows, 0);
+  ASSERT_LT(redRows, inside.height());
+  const QColor green(0, 255, 0), red(255, 0, 0);
+  for (int x = inside.left(); x <= inside.right(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      const QColor expected = y <= inside.bottom() - redRows ? green : red;
+      ASSERT_EQ(picture.pixelColor(x, y), expected) << x << "," << y;
+    }
+  }
+  const QColor border = picture.pixelColor(inside.left() - 1, inside.top());
+  EXPECT_NE(border, green);
+  EXPECT_NE(border, red);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "ui/qt/drive_window.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "res/volarik_version.h"
+#include "survey/drive_scan.h"
+#include "ui/main_window_layout.h"
+#include "ui/main_window_rules.h"
+#include "ui/qt/about_window.h"
+#include "ui/qt/dialog_placement.h"
+#include "ui/qt/options_window.h"
+#include "ui/qt/pictures.h"
+#include "ui/qt/qt_text.h"
+
+namespace {
+
+// As in the Windows list, whose first column is always left-aligned.
+Qt::Alignment CellAlignment(int column) {
+  switch (column == 0 ? ColumnAlignment::Left : kColumns[column].alignment) {
+    case ColumnAlignment::Centre:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case ColumnAlignment::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
+                          DialogBaseUnits base) {
+  auto* button = new QPushButton(FromInterfaceText(caption), parent);
+  button->setAutoDefault(false);
+  PlaceInDialog(*button, place, base);
+  return button;
+}
+
+}  // namespace
+
+DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state),
+      drives_(drives),
+      registry_(registry) {
+  setWindowTitle(FromInterfaceText(VOLARIK_CAPTION));
+  setWindowIcon(ProgramIcon());
+  const DialogBaseUnits base = BaseUnitsOf(font());
+  SizeDialog(*this, kMainWindowSize, base);
+
+  driveList_ = new QTreeWidget(this);
+  driveList_->setRootIsDecorated(false);
+  driveList_->setUniformRowHeights(true);
+  driveList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  driveList_->setColumnCount(kColumnCount);
+  driveList_->header()->setSectionsMovable(false);
+  driveList_->header()->setStretchLastSection(false);
+  driveList_->header()->setMinimumSectionSize(0);
+  PlaceInDialog(*driveList_, kDriveListPlace, base);
+  usageFrame_ = new UsageBarFrame(state_.totals, this);
+  PlaceInDialog(*usageFrame_, kUsageFramePlace, base);
+  scanButton_ = PlacedButton(this, "", kScanButtonPlace, base);
+  infoButton_ = PlacedButton(this, "Info", kInfoButtonPlace, base);
+  configButton_ = PlacedButton(this, "Config", kConfigButtonPlace, base);
+  exitButton_ = PlacedButton(this, "", kExitButtonPlace, base);
+  exitButton_->setDefault(true);
+  statusText_ = new QLabel(this);
+  statusText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  PlaceInDialog(*statusText_, kStatusTextPlace, base);
+
+  connect(scanButton_, &QPushButton::clicked, this, [this] { RunDriveScan(); });
+  connect(infoButton_, &QPushButton::clicked, this, [this] { ShowAboutBox(); });
+  connect(configButton_, &QPushButton::clicked, this, [this] { OpenOptions(); });
+  connect(exitButton_, &QPushButton::clicked, this, [this] { Exit(); });
+}
+
+void DriveWindow::Start() {
+  LoadSettings(registry_, state_.settings);
+  state_.totals = {1, 1};
+  dpi_ = WidthDpiOfFont(BaseUnitsOf(font()).x);
+  const std::int32_t english = state_.settings.english;
+  QStringList headers;
+  for (const ColumnDefinition& column : kColumns) {
+    headers << FromInterfaceText(LookupText(column.header, english));
+  }
+  driveList_->setHeaderLabels(headers);
+  for (int column = 0; column < kColumnCount; ++column) {
+    driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
+  }
+  ApplyLanguage(*this, state_.settings);
+  ApplyColumnWidths(*this, state_.settings, dpi_);
+  // The window shows at once; the scan, bounded in time, follows.
+  QTimer::singleShot(0, this, [this] { RunDriveScan(); });
+}
+
+void DriveWindow::Exit() {
+  SaveColumnWidths();
+  accept();
+}
+
+void DriveWindow::RunDriveScan() {
+  if (scanning_) return;
+  scanning_ = true;
+  ::RunDriveScan(drives_, *this, state_.settings, state_.totals);
+  scanning_ = false;
+  if (scanObserver_) scanObserver_();
+}
+
+void DriveWindow::ShowAboutBox() {
+  if (scanning_) return;
+  AboutWindow about(this);
+  about.exec();
+}
+
+void DriveWindow::OpenOptions() {
+  if (scanning_) return;
+  RunOptionsCommand(*this, state_.settings, dpi_);
+}
+
+void DriveWindow::SetExitCaption(const char* text) {
+  exitButton_->setText(FromInterfaceText(text));
+}
+
+void DriveWindow::SetScanCaption(const char* text) {
+  scanButton_->setText(FromInterfaceText(text));
+}
+
+void DriveWindow::SetColumnHeader(int column, const char* text, ColumnAlignment) {
+  driveList_->headerItem()->setText(column, FromInterfaceText(text));
+}
+
+void DriveWindow::SetColumnWidth(int column, std::int32_t width) {
+  driveList_->header()->resizeSection(column, width);
+}
+
+void DriveWindow::RunOptionsDialog() {
+  OptionsWindow options(registry_, state_.settings, this);
+  options.exec();
+}
+
+void DriveWindow::Rescan() { RunDriveScan(); }
+
+// The point is in the window's coordinates; the list reads it as its own.
+void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
+    const QModelIndex index = driveList_->indexAt(inList);
+    switch (LeftButtonOutcomeForItem(index.isValid() ? index.row() : -1)) {
+      case LeftButtonOutcome::Beep:
+        QApplication::beep();
+        break;
+      case LeftButtonOutcome::ShowZero:
+        ShowMessage("0");
+        break;
+      case LeftButtonOutcome::ShowOne:
+        ShowMessage("1");
+        break;
+      case LeftButtonOutcome::Nothing:
+        break;
+    }
+  }
+  QDialog::mouseReleaseEvent(event);
+}
+
+void DriveWindow::ShowStatus(const char* text) {
+  statusText_->setText(FromInterfaceText(text));
+  // Seen before a scan that may take its full deadline.
+  statusText_->repaint();
+}
+
+void DriveWindow::SaveColumnWidths() { ::SaveColumnWidths(registry_, *this, state_.settings); }
+
+void DriveWindow::DeleteAllRows() { driveList_->clear(); }
+
+void DriveWindow::InsertRow(int row, const std::string& name, DriveImage image) {
+  auto* item = new QTreeWidgetItem;
+  for (int column = 0; column < kColumnCount; ++column) {
+    item->setTextAlignment(column, CellAlignment(column));
+  }
+  item->setText(0, FromSystemText(name));
+  item->setIcon(0, DrivePicture(image));
+  driveList_->insertTopLevelItem(row, item);
+}
+
+void DriveWindow::SetCell(int row, int column, const std::string& text) {
+  if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
+    item->setText(column, FromSystemText(text));
+  }
+}
+
+void DriveWindow::ShowMessage(const char* text) {
+  QMessageBox::information(this, QApplication::applicationName(), FromInterfaceText(text));
+}
+
+void DriveWindow::RepaintWindow() {
+  update();
+  usageFrame_->update();
+}
+
+std::int32_t DriveWindow::ColumnWidth(int column) const {
+  return WidthToStore(driveList_->header()->sectionSize(column), dpi_);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "settings/settings_store.h"
+#include "survey/drive_queries.h"
+#include "survey/scan_host.h"
+#include "ui/main_window.h"
+#include "ui/process_state.h"
+#include "ui/qt/usage_bar_frame.h"
+
+// The main window: the drive table, the four buttons, the status text and
+// the usage bar. It is the scan's host and the source of the stored widths.
+class DriveWindow : public QDialog,
+                    public ScanHost,
+                    public ColumnWidthSource,
+                    public MainWindowView {
+ public:
+  DriveWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
+
+  // Loads the settings and runs the first scan once the window shows.
+  void Start();
+  // Called after every scan, with the table filled.
+  void OnScanFinished(std::function<void()> observer) { scanObserver_ = std::move(observer); }
+
+  QTreeWidget& DriveList() { return *driveList_; }
+  QPushButton& ScanButton() { return *scanButton_; }
+  QPushButton& InfoButton() { return *infoButton_; }
+  QPushButton& ConfigButton() { return *configButton_; }
+  QPushButton& ExitButton() { return *exitButton_; }
+  QLabel& StatusText() { return *statusText_; }
+  UsageBarFrame& UsageFrame() { return *usageFrame_; }
+
+  // ScanHost
+  void ShowStatus(const char* text) override;
+  void SaveColumnWidths() override;
+  void DeleteAllRows() override;
+  void InsertRow(int row, const std::string& name, DriveImage image) override;
+  void SetCell(int row, int column, const std::string& text) override;
+  void ShowMessage(const char* text) override;
+  void RepaintWindow() override;
+
+  // ColumnWidthSource
+  std::int32_t ColumnWidth(int column) const override;
+
+  // MainWindowView
+  void SetExitCaption(const char* text) override;
+  void SetScanCaption(const char* text) override;
+  void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
+  void SetColumnWidth(int column, std::int32_t width) override;
+  void RunOptionsDialog() override;
+  void Rescan() override;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void RunDriveScan();
+  void ShowAboutBox();
+  void OpenOptions();
+  void Exit();
+
+  QTreeWidget* driveList_;
+  UsageBarFrame* usageFrame_;
+  QPushButton* scanButton_;
+  QPushButton* infoButton_;
+  QPushButton* configButton_;
+  QPushButton* exitButton_;
+  QLabel* statusText_;
+  std::function<void()> scanObserver_;
+  // A scan's message box lets commands through; while it runs, the commands
+  // that would scan or open a dialog are ignored.
+  bool scanning_ = false;
+  // The resolution the kept widths are shown at, from the window's font.
+  int dpi_ = 96;
+  ProcessState& state_;
+  DriveQueries& drives_;
+  Registry& registry_;
+};

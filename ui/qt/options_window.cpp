@@ -1,0 +1,55 @@
+#include "ui/qt/options_window.h"
+
+#include <QPushButton>
+
+#include "res/dialog_texts.h"
+#include "settings/settings_store.h"
+#include "ui/qt/dialog_placement.h"
+#include "ui/qt/qt_text.h"
+
+namespace {
+
+std::int32_t StateOf(const QCheckBox& box) { return box.isChecked() ? 1 : 0; }
+
+}  // namespace
+
+OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget* parent)
+    : QDialog(parent), registry_(registry), settings_(settings) {
+  setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
+  const DialogBaseUnits base = BaseUnitsOf(font());
+  SizeDialog(*this, kOptionsDialogSize, base);
+  for (int box = 0; box < kOptionBoxCount; ++box) {
+    boxes_[box] = new QCheckBox(this);
+    PlaceInDialog(*boxes_[box], kOptionBoxPlaces[box], base);
+  }
+  auto* ok = new QPushButton(FromInterfaceText(OK_CAPTION), this);
+  auto* cancel = new QPushButton(FromInterfaceText(CANCEL_CAPTION), this);
+  PlaceInDialog(*ok, kOptionsOkButton, base);
+  PlaceInDialog(*cancel, kOptionsCancelButton, base);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  const StoredOptions stored = ReadStoredOptions(registry_);
+  Box(OptionBox::UncNames).setChecked(stored.uncNames == 1);
+  Box(OptionBox::Floppies).setChecked(stored.floppies == 1);
+  Box(OptionBox::English).setChecked(stored.english == 1);
+  Box(OptionBox::CustomWidths).setChecked(stored.customWidths == 1);
+  LabelOptionBoxes(*this, stored.english);
+  connect(&Box(OptionBox::English), &QCheckBox::clicked, this,
+          [this] { LabelOptionBoxes(*this, StateOf(Box(OptionBox::English))); });
+}
+
+void OptionsWindow::SetOptionLabel(OptionBox box, const char* text) {
+  Box(box).setText(FromInterfaceText(text));
+}
+
+void OptionsWindow::accept() {
+  StoredOptions chosen;
+  chosen.english = StateOf(Box(OptionBox::English));
+  chosen.floppies = StateOf(Box(OptionBox::Floppies));
+  chosen.uncNames = StateOf(Box(OptionBox::UncNames));
+  chosen.customWidths = StateOf(Box(OptionBox::CustomWidths));
+  StoreOptions(registry_, chosen, settings_);
+  QDialog::accept();
+}
