@@ -19,9 +19,9 @@ UsageBarFrame::UsageBarFrame(const UsageTotals& totals, QWidget* parent)
 void UsageBarFrame::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   const QRect inside = contentsRect();
-  const UsageBarParts bar = LayoutUsageBar(
-      {inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1}, totals_.usedMB,
-      totals_.totalMB);
+  const UsageBarParts bar =
+      LayoutUsageBar({inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1},
+                     totals_.usedMB, totals_.totalMB);
   QPainter painter(this);
   if (!bar.used.IsEmpty()) painter.fillRect(ToQRect(bar.used), ToQColor(kUsedColour));
   if (!bar.free.IsEmpty()) painter.fillRect(ToQRect(bar.free), ToQColor(kFreeColour));

@@ -33,8 +33,8 @@ using testing::Not;
 FakeDriveQueries TwoDrives() {
   FakeDriveQueries drives;
   drives.drives['C'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, "SYSTEM");
-  drives.drives['D'] = FakeDrive(kDriveRemote, ClusterCounts{8, 512, 20000, 40000}, "", "NFS",
-                                 "\\\\nas\\music\\");
+  drives.drives['D'] =
+      FakeDrive(kDriveRemote, ClusterCounts{8, 512, 20000, 40000}, "", "NFS", "\\\\nas\\music\\");
   return drives;
 }
 
@@ -125,9 +125,11 @@ TEST_F(QtWindows, StartInGermanWithTheDefaultWidthsAndTheScansRows) {
   ASSERT_EQ(list.topLevelItemCount(), 3);
   for (int row = 0; row < 3; ++row) {
     const auto& cells = expected.rows[static_cast<std::size_t>(row)].cells;
-    EXPECT_EQ(RowTexts(*list.topLevelItem(row)), std::vector<std::string>(cells.begin(), cells.end()));
+    EXPECT_EQ(RowTexts(*list.topLevelItem(row)),
+              std::vector<std::string>(cells.begin(), cells.end()));
   }
-  EXPECT_THAT(RowTexts(*list.topLevelItem(1)), ElementsAre("music", "NFS", "D:", "156", "78", "78"));
+  EXPECT_THAT(RowTexts(*list.topLevelItem(1)),
+              ElementsAre("music", "NFS", "D:", "156", "78", "78"));
   // The first start writes the six default widths.
   EXPECT_THAT(StoreText(), HasSubstr("\"spalte0\"=dword:0000005a\n"));
 }
@@ -201,8 +203,8 @@ TEST_F(QtWindows, ExitStoresTheWidthsAndEscapeAndTheCloseBoxDoNot) {
   for (const EndingCase& c : cases) {
     std::remove(storePath.c_str());
     auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
-    key->SetValue("spaltenbreite", 1,
-                  reinterpret_cast<const std::uint8_t*>("ein\0\0\0\0\0\0\0\0"), 11);
+    key->SetValue("spaltenbreite", 1, reinterpret_cast<const std::uint8_t*>("ein\0\0\0\0\0\0\0\0"),
+                  11);
     key.reset();
     auto window = Started();
     const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
