@@ -7,6 +7,7 @@
 #include "platform/linux/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "ui/qt/drive_window.h"
+#include "ui/qt/painting_wait.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void PrintRows(QTreeWidget& list) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ProcessState state;
-  MountDriveQueries drives;
+  MountDriveQueries drives({}, RunWhilePainting);
   RegistryFile registry(RegistryFile::DefaultPath());
   DriveWindow window(state, drives, registry);
   if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {

@@ -10,6 +10,8 @@ def target(where, measure, peer, ours, theirs):
         return 'faster than duf', ours < theirs
     if measure == 'peak memory' and peer == 'df':
         return 'df + 1 MiB', ours <= theirs + 1024
+    if measure == 'start to filled list':
+        return '1.3 x minimal', ours <= 1.3 * theirs
     if measure == 'start to ok':
         return '1.1 x minimal', ours <= 1.1 * theirs
     if measure == 'program size' and where == 'win64':

@@ -1,8 +1,12 @@
 #include "platform/linux/mount_drive_queries.h"
 
 DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
-  current_.emplace(options_);
-  return current_->AskDrives(firstDrive);
+  DriveAnswerTable answers;
+  runAsking_([&] {
+    current_.emplace(options_);
+    answers = current_->AskDrives(firstDrive);
+  });
+  return answers;
 }
 
 LinuxDriveQueries& MountDriveQueries::Current() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/linux/linux_drive_queries.h"
@@ -9,8 +10,14 @@
 // hours shows what is mounted now.
 class MountDriveQueries : public DriveQueries {
  public:
-  MountDriveQueries() = default;
-  explicit MountDriveQueries(LinuxDriveQueries::Options options) : options_(std::move(options)) {}
+  // Runs the asking, which takes up to the scan's deadline: a window passes
+  // one that keeps it painted meanwhile.
+  using AskingRunner = std::function<void(const std::function<void()>& asking)>;
+
+  explicit MountDriveQueries(
+      LinuxDriveQueries::Options options = {},
+      AskingRunner runAsking = [](const std::function<void()>& asking) { asking(); })
+      : options_(std::move(options)), runAsking_(std::move(runAsking)) {}
 
   DriveAnswerTable AskDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;
@@ -25,5 +32,6 @@ class MountDriveQueries : public DriveQueries {
   LinuxDriveQueries& Current();
 
   LinuxDriveQueries::Options options_;
+  AskingRunner runAsking_;
   std::optional<LinuxDriveQueries> current_;
 };

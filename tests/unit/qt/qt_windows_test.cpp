@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "fakes/fake_drive_queries.h"
 #include "platform/linux/registry_file.h"
@@ -21,6 +24,7 @@
 #include "ui/main_window_rules.h"
 #include "ui/qt/dialog_placement.h"
 #include "ui/qt/drive_window.h"
+#include "ui/qt/painting_wait.h"
 #include "ui/usage_bar_layout.h"
 
 namespace {
@@ -259,6 +263,23 @@ TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
   const QColor border = picture.pixelColor(inside.left() - 1, inside.top());
   EXPECT_NE(border, green);
   EXPECT_NE(border, red);
+}
+
+// The window's own events go on while the drives are asked: here the work
+// waits for a timer of the window's thread, which fires only if they do.
+TEST(RunWhilePainting, KeepsTheWindowsEventsGoingUntilTheWorkIsDone) {
+  std::atomic<bool> timerFired = false;
+  bool workDone = false;
+  QTimer::singleShot(10, [&timerFired] { timerFired = true; });
+  RunWhilePainting([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!timerFired && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    workDone = true;
+  });
+  EXPECT_TRUE(timerFired);
+  EXPECT_TRUE(workDone);
 }
 
 }  // namespace
