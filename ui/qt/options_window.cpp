@@ -1,6 +1,7 @@
 #include "ui/qt/options_window.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 #include "res/dialog_texts.h"
 #include "settings/settings_store.h"
@@ -30,6 +31,8 @@ OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget*
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+  WidenForTheLabels();
+
   const StoredOptions stored = ReadStoredOptions(registry_);
   Box(OptionBox::UncNames).setChecked(stored.uncNames == 1);
   Box(OptionBox::Floppies).setChecked(stored.floppies == 1);
@@ -38,6 +41,22 @@ OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget*
   LabelOptionBoxes(*this, stored.english);
   connect(&Box(OptionBox::English), &QCheckBox::clicked, this,
           [this] { LabelOptionBoxes(*this, StateOf(Box(OptionBox::English))); });
+}
+
+// A font wider than the template's keeps every label whole, in either
+// language: the boxes grow to the longest, the dialog with them.
+void OptionsWindow::WidenForTheLabels() {
+  int widest = 0;
+  for (const std::int32_t english : {0, 1}) {
+    LabelOptionBoxes(*this, english);
+    for (QCheckBox* box : boxes_) widest = std::max(widest, box->sizeHint().width());
+  }
+  int right = width();
+  for (QCheckBox* box : boxes_) {
+    if (box->width() < widest) box->resize(widest, box->height());
+    right = std::max(right, box->x() + box->width() + box->x());
+  }
+  if (right > width()) setFixedWidth(right);
 }
 
 void OptionsWindow::SetOptionLabel(OptionBox box, const char* text) {

@@ -21,6 +21,8 @@ class OptionsWindow : public QDialog {
   void accept() override;
 
  private:
+  void WidenForTheLabels();
+
   QCheckBox* boxes_[kOptionBoxCount] = {};
   Registry& registry_;
   AppSettings& settings_;

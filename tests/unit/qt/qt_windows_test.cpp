@@ -162,6 +162,11 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   WithModalDialog([&] { window->ConfigButton().click(); },
                   [](QWidget& dialog) {
                     EXPECT_EQ(dialog.windowTitle(), "Volarik - config");
+                    // Whole labels in the desktop's font, inside the dialog.
+                    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+                      EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+                      EXPECT_LE(box->geometry().right(), dialog.width());
+                    }
                     QCheckBox& english = ChildWithText<QCheckBox>(dialog, "Englisch");
                     ChildWithText<QCheckBox>(dialog, "UNC Namen für Netzlaufwerke");
                     english.click();
