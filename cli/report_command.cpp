@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: volarik-report [--english] [--floppies] [--unc] [--json]\n"
+    "Usage: volarik-report [--english] [--floppies] [--unc] [--json]\n"
     "Shows every mounted file system with its label, type, mount point and its total, used\n"
     "and free space in megabytes, the sums and the used share of all of them.\n"
     "  --english   English headers (the stored language otherwise)\n"
