@@ -13,6 +13,25 @@ constexpr LeftButtonOutcome LeftButtonOutcomeForItem(int item) {
   return LeftButtonOutcome::Nothing;
 }
 
+// The left-button rule on a window with `Beep()` and `ShowMessage(text)`; a
+// template, so that the small Win32 program calls its dialog directly.
+template <typename LeftButtonView>
+void ReleaseLeftButton(LeftButtonView& view, int item) {
+  switch (LeftButtonOutcomeForItem(item)) {
+    case LeftButtonOutcome::Beep:
+      view.Beep();
+      break;
+    case LeftButtonOutcome::ShowZero:
+      view.ShowMessage("0");
+      break;
+    case LeftButtonOutcome::ShowOne:
+      view.ShowMessage("1");
+      break;
+    case LeftButtonOutcome::Nothing:
+      break;
+  }
+}
+
 // After the options dialog: a rescan only when a switch that changes the
 // table's rows or drive texts changed.
 constexpr bool OptionsNeedRescan(const AppSettings& before, const AppSettings& after) {

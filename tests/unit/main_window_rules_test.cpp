@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
-TEST(LeftButtonOutcome, DependsOnTheItemUnderThePoint) {
-  EXPECT_EQ(LeftButtonOutcomeForItem(-1), LeftButtonOutcome::Beep);
-  EXPECT_EQ(LeftButtonOutcomeForItem(0), LeftButtonOutcome::ShowZero);
-  EXPECT_EQ(LeftButtonOutcomeForItem(1), LeftButtonOutcome::ShowOne);
-  EXPECT_EQ(LeftButtonOutcomeForItem(2), LeftButtonOutcome::Nothing);
-  EXPECT_EQ(LeftButtonOutcomeForItem(7), LeftButtonOutcome::Nothing);
+struct FakeLeftButtonView {
+  std::string shown;
+  void Beep() { shown += "beep;"; }
+  void ShowMessage(const char* text) { shown += std::string("box ") + text + ";"; }
+};
+
+TEST(ReleaseLeftButton, DependsOnTheItemUnderThePoint) {
+  const struct {
+    int item;
+    const char* shown;
+  } cases[] = {{-1, "beep;"}, {0, "box 0;"}, {1, "box 1;"}, {2, ""}, {7, ""}};
+  for (const auto& c : cases) {
+    FakeLeftButtonView view;
+    ReleaseLeftButton(view, c.item);
+    EXPECT_EQ(view.shown, c.shown) << c.item;
+  }
 }
 
 TEST(OptionsNeedRescan, OnlyWhenFloppiesOrUncNamesChanged) {

@@ -8,21 +8,6 @@
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_text.h"
 
-namespace {
-
-Qt::Alignment ToQtAlignment(ColumnAlignment alignment) {
-  switch (alignment) {
-    case ColumnAlignment::Centre:
-      return Qt::AlignHCenter | Qt::AlignTop;
-    case ColumnAlignment::Right:
-      return Qt::AlignRight | Qt::AlignTop;
-    default:
-      return Qt::AlignLeft | Qt::AlignTop;
-  }
-}
-
-}  // namespace
-
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(FromInterfaceText(ABOUT_CAPTION));
   const DialogBaseUnits base = BaseUnitsOf(font());
@@ -30,7 +15,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
   for (const AboutBoxText& item : kAboutBoxTexts) {
     auto* label = new QLabel(FromInterfaceText(item.text), this);
     label->setWordWrap(true);
-    label->setAlignment(ToQtAlignment(item.alignment));
+    label->setAlignment(ToQtAlignment(item.alignment, Qt::AlignTop));
     if (item.framed) label->setFrameStyle(QFrame::Box | QFrame::Plain);
     PlaceInDialog(*label, item.place, base);
   }

@@ -20,14 +20,8 @@ namespace {
 
 // As in the Windows list, whose first column is always left-aligned.
 Qt::Alignment CellAlignment(int column) {
-  switch (column == 0 ? ColumnAlignment::Left : kColumns[column].alignment) {
-    case ColumnAlignment::Centre:
-      return Qt::AlignHCenter | Qt::AlignVCenter;
-    case ColumnAlignment::Right:
-      return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-      return Qt::AlignLeft | Qt::AlignVCenter;
-  }
+  return ToQtAlignment(column == 0 ? ColumnAlignment::Left : kColumns[column].alignment,
+                       Qt::AlignVCenter);
 }
 
 QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
@@ -148,19 +142,7 @@ void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
     const QModelIndex index = driveList_->indexAt(inList);
-    switch (LeftButtonOutcomeForItem(index.isValid() ? index.row() : -1)) {
-      case LeftButtonOutcome::Beep:
-        QApplication::beep();
-        break;
-      case LeftButtonOutcome::ShowZero:
-        ShowMessage("0");
-        break;
-      case LeftButtonOutcome::ShowOne:
-        ShowMessage("1");
-        break;
-      case LeftButtonOutcome::Nothing:
-        break;
-    }
+    ReleaseLeftButton(*this, index.isValid() ? index.row() : -1);
   }
   QDialog::mouseReleaseEvent(event);
 }
@@ -190,6 +172,8 @@ void DriveWindow::SetCell(int row, int column, const std::string& text) {
     item->setText(column, FromSystemText(text));
   }
 }
+
+void DriveWindow::Beep() { QApplication::beep(); }
 
 void DriveWindow::ShowMessage(const char* text) {
   QMessageBox::information(this, QApplication::applicationName(), FromInterfaceText(text));

@@ -44,6 +44,9 @@ class DriveWindow : public QDialog,
   void ShowMessage(const char* text) override;
   void RepaintWindow() override;
 
+  // The left button's view.
+  void Beep();
+
   // ColumnWidthSource
   std::int32_t ColumnWidth(int column) const override;
 

@@ -175,19 +175,7 @@ HICON CDiskFreeDlg::OnQueryDragIcon() { return windowIcon; }
 // The point is in the window's client coordinates; the list reads it as its
 // own.
 void CDiskFreeDlg::OnLButtonUp(UINT, POINT point) {
-  switch (LeftButtonOutcomeForItem(driveList.HitTest(point))) {
-    case LeftButtonOutcome::Beep:
-      ::MessageBeep(0xFFFFFFFF);
-      break;
-    case LeftButtonOutcome::ShowZero:
-      MessageBox("0");
-      break;
-    case LeftButtonOutcome::ShowOne:
-      MessageBox("1");
-      break;
-    case LeftButtonOutcome::Nothing:
-      break;
-  }
+  ReleaseLeftButton(*this, driveList.HitTest(point));
   Default();
 }
 
@@ -211,6 +199,8 @@ void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
+
+void CDiskFreeDlg::Beep() { ::MessageBeep(0xFFFFFFFF); }
 
 void CDiskFreeDlg::RepaintWindow() { InvalidateRect(nullptr, TRUE); }
 

@@ -38,6 +38,9 @@ class CDiskFreeDlg : public CDialog,
   void ShowMessage(const char* text) override;
   void RepaintWindow() override;
 
+  // The left button's view.
+  void Beep();
+
   // ColumnWidthSource
   std::int32_t ColumnWidth(int column) const override;
 
