@@ -244,6 +244,21 @@ TEST_F(QtWindows, InfoOpensTheAboutBox) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A release of the left button on the window itself: its point, read as the
+// list's, lies on row 0; below the rows it lies on none.
+TEST_F(QtWindows, TheLeftButtonOnTheFirstRowShowsItsNumber) {
+  auto window = Started();
+  QTreeWidget& list = window->DriveList();
+  const QPoint onRowZero =
+      list.viewport()->mapTo(&list, list.visualItemRect(list.topLevelItem(0)).center());
+  WithModalDialog([&] { QTest::mouseRelease(window.get(), Qt::LeftButton, {}, onRowZero); },
+                  [](QWidget& box) {
+                    EXPECT_EQ(box.windowTitle(), QApplication::applicationName());
+                    ChildWithText<QLabel>(box, "0");
+                    box.close();
+                  });
+}
+
 // Green above red inside the frame, the red part used / total of the bar's
 // height as the sum row gives them; the frame's border neither.
 TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
