@@ -22,8 +22,8 @@ struct RgbColour {
 inline constexpr RgbColour kUsedColour = {255, 0, 0};
 inline constexpr RgbColour kFreeColour = {0, 255, 0};
 
-// Where the bar goes inside the Win32 list's sunken frame, given the frame's
-// rectangle in pixels.
+// Where the bar goes inside the Win32 dialog's sunken frame, given the
+// frame's rectangle in pixels.
 // At 1.5 × 1.625 pixels a dialog unit this is columns 346 to 358 and rows 13
 // to 123; at other metrics it keeps to the frame.
 PixelRect UsageBarArea(const PixelRect& frame);

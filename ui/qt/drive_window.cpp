@@ -44,6 +44,7 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
   setWindowIcon(ProgramIcon());
   const DialogBaseUnits base = BaseUnitsOf(font());
   SizeDialog(*this, kMainWindowSize, base);
+  dpi_ = WidthDpiOfFont(base.x);
 
   driveList_ = new QTreeWidget(this);
   driveList_->setRootIsDecorated(false);
@@ -74,7 +75,6 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
 void DriveWindow::Start() {
   LoadSettings(registry_, state_.settings);
   state_.totals = {1, 1};
-  dpi_ = WidthDpiOfFont(BaseUnitsOf(font()).x);
   const std::int32_t english = state_.settings.english;
   QStringList headers;
   for (const ColumnDefinition& column : kColumns) {

@@ -79,7 +79,7 @@ class DriveWindow : public QDialog,
   // that would scan or open a dialog are ignored.
   bool scanning_ = false;
   // The resolution the kept widths are shown at, from the window's font.
-  int dpi_ = 96;
+  int dpi_;
   ProcessState& state_;
   DriveQueries& drives_;
   Registry& registry_;
