@@ -22,6 +22,7 @@ class LinuxReport : public ReportPlatform {
     return &*drives_;
   }
   int LeftOut() const override { return drives_ ? drives_->Selection().leftOut : 0; }
+  int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
   Registry& Store() override { return store_; }
   bool OutputShowsColour() override { return ::isatty(STDOUT_FILENO) == 1; }
 

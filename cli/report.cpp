@@ -18,31 +18,78 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
   return right ? padding + text : text + padding;
 }
 
-// A cell as a terminal may show it: control characters (C0, DEL and C1)
-// become escapes, so that a name can neither recolour the terminal nor
-// shift or split a row.
+// The length of the UTF-8 character at `i`, 0 where the bytes are none
+// (a stray continuation, a cut or overlong sequence, a surrogate).
+std::size_t CharacterLength(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char next = byte(i + k);
+    if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return 0;
+  }
+  return length;
+}
+
+// C1 controls (U+0080 to U+009F), and the bidi embeddings, overrides
+// (U+202A to U+202E) and isolates (U+2066 to U+2069), which reorder what
+// follows them on the line.
+bool IsHiddenControl(const std::string& text, std::size_t i, std::size_t length) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  if (length == 2) return byte(i) == 0xC2 && byte(i + 1) <= 0x9F;
+  if (length != 3 || byte(i) != 0xE2) return false;
+  return (byte(i + 1) == 0x80 && byte(i + 2) >= 0xAA && byte(i + 2) <= 0xAE) ||
+         (byte(i + 1) == 0x81 && byte(i + 2) >= 0xA6 && byte(i + 2) <= 0xA9);
+}
+
+// A cell as a terminal may show it: a name can neither recolour the
+// terminal, nor shift, split or reorder a row. Tab, newline and the
+// backslash become "\t", "\n" and "\\"; each byte of other controls (C0,
+// DEL, C1, the bidi controls) and each byte that is no UTF-8 becomes a
+// backslash and three octal digits.
 std::string TerminalSafe(const std::string& text) {
   std::string safe;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  const auto escape = [&](std::size_t from, std::size_t count) {
+    for (std::size_t j = from; j < from + count; ++j) {
+      char octal[8];
+      std::snprintf(octal, sizeof(octal), "\\%03o", static_cast<unsigned char>(text[j]));
+      safe += octal;
+    }
+  };
+  for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
-                    static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    const std::size_t length = CharacterLength(text, i);
     if (byte == '\t') {
       safe += "\\t";
     } else if (byte == '\n') {
       safe += "\\n";
-    } else if (byte < 0x20 || byte == 0x7F || c1) {
-      const std::size_t count = c1 ? 2 : 1;
-      for (std::size_t j = 0; j < count; ++j) {
-        char escape[8];
-        std::snprintf(escape, sizeof(escape), "\\%03o", static_cast<unsigned char>(text[i + j]));
-        safe += escape;
-      }
-      i += count - 1;
+    } else if (byte == '\\') {
+      safe += "\\\\";
+    } else if (length == 0) {
+      escape(i, 1);
+    } else if (byte < 0x20 || byte == 0x7F || IsHiddenControl(text, i, length)) {
+      escape(i, length);
     } else {
-      safe += text[i];
+      safe.append(text, i, length);
     }
+    i += length == 0 ? 1 : length;
   }
   return safe;
 }
@@ -156,7 +203,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
   return report;
 }
 
-std::string FormatJsonReport(const TableRecorder& table, int leftOut) {
+std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unreadable) {
   using Json = nlohmann::ordered_json;
   Json report = {{"drives", Json::array()}};
   const std::size_t driveRows = table.rows.empty() ? 0 : table.rows.size() - 1;
@@ -195,6 +242,7 @@ std::string FormatJsonReport(const TableRecorder& table, int leftOut) {
         {"totalMB", number(sums[3])}, {"usedMB", number(sums[4])}, {"freeMB", number(sums[5])}};
   }
   report["leftOut"] = leftOut;
+  report["unreadable"] = unreadable;
   // Texts that are no valid UTF-8 keep their valid parts; each invalid byte
   // becomes U+FFFD, so the document is always valid JSON.
   return report.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

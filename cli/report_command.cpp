@@ -20,12 +20,18 @@ constexpr const char* kUsage =
     "  --english   English headers (the stored language otherwise)\n"
     "  --floppies  include floppy drives (A: and B:)\n"
     "  --unc       network drives by their source\n"
-    "  --json      the same as JSON, with the sizes in bytes; in names that are no\n"
-    "              valid UTF-8 each invalid byte is shown as U+FFFD\n"
+    "  --json      the same as JSON, with the sizes in bytes and the names exact; in\n"
+    "              names that are no valid UTF-8 each invalid byte is shown as U+FFFD\n"
     "  --help      this text\n"
     "  --version   the version\n"
     "The switches hold for this run; the stored options come from the settings file\n"
-    "(Linux) or the registry (Windows).\n";
+    "(Linux) or the registry (Windows).\n"
+    "In the table a name shows tab, newline and backslash as \\t, \\n and \\\\, and each\n"
+    "byte of other control characters (C0, DEL, C1, the bidi embeddings, overrides and\n"
+    "isolates) and each byte that is no UTF-8 as a backslash and three octal digits\n"
+    "(\\033, \\342\\200\\256).\n"
+    "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed or\n"
+    "there is none; 2 for a wrong option.\n";
 
 // Whatever was written must have reached the output: a full disk or a
 // closed output is an error, as it is for df.
@@ -91,20 +97,35 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   TableRecorder table;
   UsageTotals totals;
   RunDriveScan(*drives, table, settings, totals);
+  // Only the sum row: nothing to show, as df says.
+  if (table.rows.size() <= 1) {
+    std::fputs("volarik-report: no file system to show\n", stderr);
+    return Finish(1);
+  }
 
   if (json) {
-    std::fputs(FormatJsonReport(table, platform.LeftOut()).c_str(), stdout);
+    std::fputs(FormatJsonReport(table, platform.LeftOut(), platform.Unreadable()).c_str(), stdout);
     return Finish(0);
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
   std::fputs(FormatTextReport(table, totals, settings.english, style).c_str(), stdout);
+  const bool inEnglish = settings.english == 1;
   if (const int leftOut = platform.LeftOut(); leftOut > 0) {
-    if (settings.english == 1) {
+    if (inEnglish) {
       std::printf("(%d more file system%s past Z not listed)\n", leftOut, leftOut == 1 ? "" : "s");
     } else {
       std::printf("(%d weitere%s Dateisystem%s nach Z nicht gezeigt)\n", leftOut,
                   leftOut == 1 ? "s" : "", leftOut == 1 ? "" : "e");
+    }
+  }
+  if (const int unreadable = platform.Unreadable(); unreadable > 0) {
+    if (inEnglish) {
+      std::printf("(%d file system%s not readable, not listed)\n", unreadable,
+                  unreadable == 1 ? "" : "s");
+    } else {
+      std::printf("(%d Dateisystem%s nicht lesbar, nicht gezeigt)\n", unreadable,
+                  unreadable == 1 ? "" : "e");
     }
   }
   return Finish(0);

@@ -12,6 +12,8 @@ class ReportPlatform {
   virtual DriveQueries* Drives() = 0;
   // Drives the report had no letter for.
   virtual int LeftOut() const { return 0; }
+  // Drives the user may not read.
+  virtual int Unreadable() const { return 0; }
   // The settings store, only read.
   virtual Registry& Store() = 0;
   // Standard output is a terminal that shows colour sequences.
@@ -20,5 +22,5 @@ class ReportPlatform {
 
 // The command: its options, the scan, the table or the JSON document, and
 // the exit status (0; 1 for an error the system gave, with a line on
-// standard error; 2 for a wrong option).
+// standard error, also when there is no drive at all; 2 for a wrong option).
 int RunReportCommand(int argc, char** argv, ReportPlatform& platform);

@@ -31,18 +31,19 @@ ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t total
   constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
   std::uint64_t sectorsPerCluster = unitBytes != 0 ? unitBytes : 1;
   std::uint64_t bytesPerSector = 1;
-  std::uint64_t total = totalUnits;
-  std::uint64_t free = freeUnits < totalUnits ? freeUnits : totalUnits;
+  // No more than 2^64 - 1 bytes, so that no figure of the drive saturates
+  // where another does not.
+  const std::uint64_t largestUnits = std::numeric_limits<std::uint64_t>::max() / sectorsPerCluster;
+  std::uint64_t total = totalUnits < largestUnits ? totalUnits : largestUnits;
+  std::uint64_t free = freeUnits < total ? freeUnits : total;
   while (sectorsPerCluster > kLargest) {
     sectorsPerCluster >>= 1;
     bytesPerSector <<= 1;
   }
   while (total > kLargest) {
-    // Past both doublings the size is far beyond 2^64 bytes, where the
-    // figures saturate anyway.
     if (sectorsPerCluster <= kLargest / 2) {
       sectorsPerCluster <<= 1;
-    } else if (bytesPerSector <= kLargest / 2) {
+    } else {
       bytesPerSector <<= 1;
     }
     total >>= 1;

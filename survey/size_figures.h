@@ -36,7 +36,7 @@ std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerClu
 // `totalUnits` and `freeUnits` units of `unitBytes` bytes each become
 // clusters of one-byte sectors, and while the counts do not fit 32 bits each
 // halving of them doubles the cluster, then the sector. Free is at most
-// total. Beyond what the figures can show the counts saturate.
+// total, and total at most 2^64 - 1 bytes (16 EiB).
 ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t totalUnits,
                                     std::uint64_t freeUnits);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "survey/drive_image.h"
 
@@ -48,18 +48,21 @@ bool IsRamDisk(const MountEntry& mount) {
   return mount.fileSystemType == "tmpfs" || mount.fileSystemType == "ramfs";
 }
 
-bool IsDrive(const MountEntry& mount) {
+// Storage decides the rest: a mount of these types is asked, and one without
+// blocks is no drive. Pseudo types are never asked (asking an automount
+// point would mount it).
+bool MayHoldStorage(const MountEntry& mount) {
   const std::string& type = mount.fileSystemType;
   if (Contains(kPseudoTypes, type)) return false;
   if (IsRamDisk(mount)) return !UnderAny(kSystemDirectories, mount.target);
   if (type == "overlay") return !UnderAny(kContainerStorage, mount.target);
   if (type == "squashfs" && IsUnder(mount.target, "/snap")) return false;
-  if (IsNetworkMount(mount)) return true;
-  // FUSE file systems that keep storage (mergerfs, gocryptfs, s3fs, rclone
-  // and the like), whatever their source.
-  if (type == "fuse" || type == "fuseblk" || StartsWith(type, "fuse.")) return true;
-  // Other local file systems count when they stand on a device.
-  return StartsWith(mount.source, "/dev/") || type == "zfs" || type == "btrfs";
+  return true;
+}
+
+bool IsServedElsewhere(const MountEntry& mount) {
+  return IsNetworkMount(mount) || StartsWith(mount.fileSystemType, "fuse") ||
+         mount.fileSystemType == "overlay";
 }
 
 bool IsFloppy(const MountEntry& mount) {
@@ -74,7 +77,7 @@ std::uint32_t TypeOf(const MountEntry& mount, const DeviceFacts& facts) {
   if (type == "iso9660" || type == "udf" || StartsWith(mount.source, "/dev/sr")) {
     return kDriveCdRom;
   }
-  if (IsFloppy(mount) || (StartsWith(mount.source, "/dev/") && facts.removable(mount.source))) {
+  if (IsFloppy(mount) || facts.removable(mount)) {
     return kDriveRemovable;
   }
   return kDriveFixed;
@@ -98,48 +101,116 @@ bool IsNetworkMount(const MountEntry& mount) {
   return StartsWith(mount.source, "//") && (type == "smbfs" || type == "smb3" || type == "cifs");
 }
 
-std::vector<bool> HiddenMounts(const std::vector<MountEntry>& table) {
-  std::vector<bool> hidden(table.size(), false);
-  std::unordered_set<std::string_view> later;
-  for (std::size_t i = table.size(); i-- > 0;) {
-    std::string_view path = table[i].target;
-    for (;;) {
-      if (later.count(path) != 0) {
-        hidden[i] = true;
+std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table) {
+  std::unordered_map<int, std::size_t> indexOfId;
+  for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
+  // Per parent, its mounts by mount point; of two on one point the later wins.
+  std::unordered_map<int, std::unordered_map<std::string_view, std::size_t>> children;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    children[table[i].parentId][table[i].target] = i;
+  }
+  enum class State : char { Unknown, Visible, Hidden };
+  std::vector<State> state(table.size(), State::Unknown);
+  std::vector<std::size_t> pending;
+  for (std::size_t start = 0; start < table.size(); ++start) {
+    // Up the tree to a mount already judged or a root, then down again.
+    for (std::size_t i = start; state[i] == State::Unknown;) {
+      pending.push_back(i);
+      const auto parent = indexOfId.find(table[i].parentId);
+      if (parent == indexOfId.end() || parent->second == i ||
+          std::find(pending.begin(), pending.end(), parent->second) != pending.end()) {
+        state[i] = State::Visible;  // a root
         break;
       }
-      const std::size_t slash = path.rfind('/');
-      if (path == "/" || slash == std::string_view::npos) break;
-      path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+      i = parent->second;
     }
-    later.insert(table[i].target);
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+      const std::size_t i = *it;
+      if (state[i] != State::Unknown) continue;
+      const MountEntry& mount = table[i];
+      const MountEntry& parent = table[indexOfId.at(mount.parentId)];
+      bool visible = state[indexOfId.at(mount.parentId)] == State::Visible;
+      // A sibling on the mount point itself or on a directory between the
+      // parent's mount point and it covers it.
+      const auto& siblings = children[mount.parentId];
+      for (std::string_view path = mount.target; visible;) {
+        const auto sibling = siblings.find(path);
+        if (sibling != siblings.end() && sibling->second != i) visible = false;
+        if (path == parent.target || path == "/") break;
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos) break;
+        path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+        if (path.size() < parent.target.size()) break;
+      }
+      state[i] = visible ? State::Visible : State::Hidden;
+    }
+    pending.clear();
   }
-  return hidden;
+  std::vector<bool> visible(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) visible[i] = state[i] == State::Visible;
+  return visible;
 }
 
-DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
-                            const std::function<bool(const MountEntry&)>& keep) {
-  // Only what a path lookup reaches, one mount per device, in the table
-  // order of the first one seen.
-  const std::vector<bool> hidden = HiddenMounts(table);
-  std::vector<MountEntry> unique;
+std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table) {
+  const std::vector<bool> visible = VisibleMounts(table);
+  std::unordered_map<int, std::size_t> indexOfId;
+  for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
+  // Whether a lookup of each mount's point may stall on the way, memoised
+  // down the tree.
+  std::vector<signed char> stalls(table.size(), -1);
+  const auto mayStall = [&](std::size_t start) {
+    std::vector<std::size_t> path;
+    std::size_t i = start;
+    bool stall = false;
+    for (;;) {
+      if (stalls[i] >= 0) {
+        stall = stalls[i] == 1;
+        break;
+      }
+      path.push_back(i);
+      if (IsServedElsewhere(table[i])) {
+        stall = true;
+        break;
+      }
+      const auto parent = indexOfId.find(table[i].parentId);
+      if (parent == indexOfId.end() ||
+          std::find(path.begin(), path.end(), parent->second) != path.end()) {
+        break;
+      }
+      i = parent->second;
+    }
+    // Each mount on the way stalls when one above it (or it) does.
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      stall = stall || IsServedElsewhere(table[*it]);
+      stalls[*it] = stall ? 1 : 0;
+    }
+    return stalls[start] == 1;
+  };
+
+  std::vector<CandidateMount> candidates;
+  std::unordered_map<dev_t, std::size_t> candidateOfDevice;
   for (std::size_t i = 0; i < table.size(); ++i) {
     const MountEntry& mount = table[i];
-    if (hidden[i] || !IsDrive(mount) || (keep && !keep(mount))) continue;
-    const auto same = std::find_if(unique.begin(), unique.end(), [&](const MountEntry& kept) {
-      return kept.device == mount.device && mount.device != 0;
-    });
-    if (same == unique.end()) {
-      unique.push_back(mount);
-    } else if (Preferred(mount, *same)) {
-      *same = mount;
+    if (!visible[i] || !MayHoldStorage(mount)) continue;
+    if (mount.device != 0) {
+      const auto [same, added] = candidateOfDevice.try_emplace(mount.device, candidates.size());
+      if (!added) {
+        if (Preferred(mount, candidates[same->second].mount)) {
+          candidates[same->second] = {mount, mayStall(i)};
+        }
+        continue;
+      }
     }
+    candidates.push_back({mount, mayStall(i)});
   }
+  return candidates;
+}
 
+DriveSelection AssignLetters(const std::vector<MountEntry>& mounts, const DeviceFacts& facts) {
   DriveSelection selection;
   char nextFloppy = 'A';
   char nextDrive = 'C';
-  for (const MountEntry& mount : unique) {
+  for (const MountEntry& mount : mounts) {
     char letter = 0;
     if (IsFloppy(mount) && nextFloppy <= 'B') {
       letter = nextFloppy++;
@@ -149,10 +220,18 @@ DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFa
       ++selection.leftOut;
       continue;
     }
-    const std::string label = StartsWith(mount.source, "/dev/") ? facts.label(mount.source) : "";
-    selection.drives.push_back({letter, mount, TypeOf(mount, facts), label});
+    selection.drives.push_back({letter, mount, TypeOf(mount, facts), facts.label(mount)});
   }
   std::sort(selection.drives.begin(), selection.drives.end(),
             [](const LinuxDrive& a, const LinuxDrive& b) { return a.letter < b.letter; });
   return selection;
+}
+
+DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
+                            const std::function<bool(const MountEntry&)>& keep) {
+  std::vector<MountEntry> kept;
+  for (CandidateMount& candidate : CandidateMounts(table)) {
+    if (!keep || keep(candidate.mount)) kept.push_back(std::move(candidate.mount));
+  }
+  return AssignLetters(kept, facts);
 }

@@ -19,20 +19,35 @@ struct LinuxDrive {
 
 struct DriveSelection {
   std::vector<LinuxDrive> drives;
-  int leftOut = 0;  // drives past Z
+  int leftOut = 0;     // drives past Z
+  int unreadable = 0;  // mounts the user may not read
 };
 
 bool IsNetworkMount(const MountEntry& mount);
 
-// For each entry of the table in mount order, whether a path lookup at its
-// mount point no longer reaches it: a later mount on the same point or on a
-// directory above it covers it. Read from the table alone, so that no dead
-// server is asked.
-std::vector<bool> HiddenMounts(const std::vector<MountEntry>& table);
+// For each entry of the table, whether a path lookup at its mount point
+// reaches it, from the mount tree (mount and parent ids), whatever the
+// table's order: a mount is hidden by another mount of its parent on the
+// same point or on a directory above it, and with its parent.
+std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table);
 
-// Local block-device and network file systems that can be seen, without
-// pseudo and special ones, without those `keep` refuses and without
-// duplicates of one device;
-// floppies take A and B, the rest C to Z in table order.
+// A mount worth asking for its space, and whether asking it may stall: it,
+// or a mount its path lookup passes, is served by another process or
+// machine (network, FUSE), or it answers for layers elsewhere (overlay).
+struct CandidateMount {
+  MountEntry mount;
+  bool mayStall = false;
+};
+
+// The visible mounts of types that may hold storage, without pseudo and
+// special ones, one per device (the whole file system before a bind of a
+// deeper directory, then the shorter mount point), in the table order of the
+// device's first mount. None of them is asked anything.
+std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table);
+
+// Floppies take A and B, the rest C to Z in order; the rest are left out.
+DriveSelection AssignLetters(const std::vector<MountEntry>& mounts, const DeviceFacts& facts);
+
+// The candidates that `keep` keeps, with their letters.
 DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep = {});

@@ -1,12 +1,5 @@
 #include "platform/linux/linux_drive_queries.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "survey/drive_image.h"
 
 ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
@@ -14,114 +7,55 @@ ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
   return FoldIntoClusterCounts(fragment, info.f_blocks, info.f_bavail);
 }
 
-namespace {
-
-// In the process that asks: the answer's pipe becomes descriptor 3, every
-// other descriptor is closed or /dev/null.
-[[noreturn]] void AskInProcessOfItsOwn(const StatvfsFunction& query, const std::string& path,
-                                       int answer, std::chrono::milliseconds timeout) {
-  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  for (int standard = 0; standard < 3; ++standard) ::dup2(nothing, standard);
-  ::dup2(answer, 3);
-  ::close_range(4, ~0U, 0);
-  ::signal(SIGPIPE, SIG_DFL);
-  ::alarm(static_cast<unsigned>(2 * timeout.count() / 1000 + 1));
-  struct statvfs info {};
-  if (query(path.c_str(), &info) == 0) (void)!::write(3, &info, sizeof(info));
-  ::_exit(0);
-}
-
-}  // namespace
-
-std::vector<std::optional<struct statvfs>> StatvfsAllWithin(const StatvfsFunction& query,
-                                                            const std::vector<std::string>& paths,
-                                                            std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  std::vector<std::optional<struct statvfs>> answers(paths.size());
-  std::vector<pollfd> waiting;
-  std::vector<std::size_t> indexOf;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) continue;
-    // Forked twice, so that init and not the caller is the asker's parent.
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::fork() == 0) AskInProcessOfItsOwn(query, paths[i], ends[1], timeout);
-      ::_exit(0);
-    }
-    ::close(ends[1]);
-    if (child < 0) {
-      ::close(ends[0]);
-      continue;
-    }
-    ::waitpid(child, nullptr, 0);
-    waiting.push_back({ends[0], POLLIN, 0});
-    indexOf.push_back(i);
-  }
-  std::size_t open = waiting.size();
-  while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 ||
-        ::poll(waiting.data(), waiting.size(), static_cast<int>(left.count())) <= 0) {
-      break;
-    }
-    for (std::size_t w = 0; w < waiting.size(); ++w) {
-      if (waiting[w].fd < 0 || waiting[w].revents == 0) continue;
-      struct statvfs info {};
-      if (::read(waiting[w].fd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
-        answers[indexOf[w]] = info;
-      }
-      ::close(waiting[w].fd);
-      waiting[w].fd = -1;
-      --open;
-    }
-  }
-  // A late answer then meets a closed pipe, which ends its process.
-  for (const pollfd& end : waiting) {
-    if (end.fd >= 0) ::close(end.fd);
-  }
-  return answers;
-}
-
-namespace {
-
-bool CanStopAnswering(const MountEntry& mount) {
-  return IsNetworkMount(mount) || mount.fileSystemType.rfind("fuse", 0) == 0;
-}
-
-}  // namespace
-
 LinuxDriveQueries::LinuxDriveQueries() : LinuxDriveQueries(Options{}) {}
 
 LinuxDriveQueries::LinuxDriveQueries(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
-  // Each file system is asked once. A local one answers at once, and one
-  // without blocks is no drive. One served by another process or machine
-  // can keep its answer back: it is kept unasked, and once the drives are
-  // chosen those of them that are listed are asked all at once, under one
-  // deadline, in processes that can be left behind.
-  selection_ = SelectDrives(
-      table.value_or(std::vector<MountEntry>{}), options.facts, [&](const MountEntry& mount) {
-        if (CanStopAnswering(mount)) return true;
-        auto [entry, added] = space_.try_emplace(mount.target);
-        if (added) {
-          if (struct statvfs info{}; options.statvfs(mount.target.c_str(), &info) == 0) {
-            entry->second = info;
-          }
-        }
-        return !entry->second || entry->second->f_blocks != 0;
-      });
-  // Each mount point once, though two drives may share one.
-  std::vector<std::string> remote;
-  for (const LinuxDrive& drive : selection_.drives) {
-    if (CanStopAnswering(drive.mount) && space_.try_emplace(drive.mount.target).second) {
-      remote.push_back(drive.mount.target);
+  if (!table) return;
+  const std::vector<CandidateMount> candidates = CandidateMounts(*table);
+  const StuckAskers stuckAskers(options.stuckAskers);
+  const std::set<MountKey> stuck = stuckAskers.StillStuck();
+  const auto keyOf = [](const MountEntry& mount) {
+    return MountKey{mount.id, static_cast<std::uint64_t>(mount.device)};
+  };
+  std::vector<AskedMount> asked;
+  std::vector<std::size_t> candidateOfAsked;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (stuck.count(keyOf(candidates[i].mount)) != 0) continue;
+    asked.push_back({candidates[i].mount.target, candidates[i].mayStall});
+    candidateOfAsked.push_back(i);
+  }
+  const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
+  std::vector<MountAnswer> answerOf(candidates.size());
+  std::vector<MountKey> unanswered;
+  for (std::size_t a = 0; a < asked.size(); ++a) {
+    const MountEntry& mount = candidates[candidateOfAsked[a]].mount;
+    answerOf[candidateOfAsked[a]] = answers.answers[a];
+    if (answers.answers[a].outcome == MountAnswer::Outcome::NoAnswer) {
+      unanswered.push_back(keyOf(mount));
     }
   }
-  const auto answers = StatvfsAllWithin(options.statvfs, remote, options.timeout);
-  for (std::size_t i = 0; i < remote.size(); ++i) space_[remote[i]] = answers[i];
+  if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
+
+  // A file system without blocks holds no storage, as for df; one the user
+  // may not read is left out and counted.
+  std::vector<MountEntry> kept;
+  int unreadable = 0;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const MountEntry& mount = candidates[i].mount;
+    const MountAnswer& answer = answerOf[i];
+    if (answer.outcome == MountAnswer::Outcome::Refused) {
+      ++unreadable;
+      continue;
+    }
+    const bool answered = answer.outcome == MountAnswer::Outcome::Answered;
+    if (answered && answer.space.f_blocks == 0) continue;
+    kept.push_back(mount);
+    space_[mount.target] = answered ? std::optional(answer.space) : std::nullopt;
+  }
+  selection_ = AssignLetters(kept, options.facts);
+  selection_.unreadable = unreadable;
 }
 
 const LinuxDrive* LinuxDriveQueries::DriveOfLetter(char letter) const {

@@ -3,34 +3,23 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
-#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "platform/linux/drive_selection.h"
+#include "platform/linux/mount_asker.h"
+#include "platform/linux/stuck_askers.h"
 #include "survey/drive_queries.h"
-
-using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
 
 // The counts of a file system in the table's terms: a cluster is one
 // fragment of one-byte sectors, folded to fit 32 bits.
 ClusterCounts CountsOfFileSystem(const struct statvfs& info);
 
-// Runs `query` for every path at once, each in a process of its own, and
-// waits for their answers until `timeout` has passed: a file system that
-// does not answer by then (a dead NFS server, a FUSE daemon that keeps a
-// request) counts as failed. Such a process is left behind: it belongs to
-// init, not to the caller, holds none of the caller's descriptors but its
-// answer's pipe, and ends when the call returns or an alarm of twice the
-// timeout rings, so no output of the caller stays open and nothing waits
-// for it.
-std::vector<std::optional<struct statvfs>> StatvfsAllWithin(const StatvfsFunction& query,
-                                                            const std::vector<std::string>& paths,
-                                                            std::chrono::milliseconds timeout);
-
 // Drives are the selected mounts; the root of every drive with a letter
-// opens.
+// opens. All of the mounts are asked at once, in an asker process, under one
+// deadline; a mount whose asker of an earlier scan or run is still stuck is
+// not asked again and counts as not answering.
 class LinuxDriveQueries : public DriveQueries {
  public:
   struct Options {
@@ -38,6 +27,8 @@ class LinuxDriveQueries : public DriveQueries {
     DeviceFacts facts = SystemDeviceFacts();
     StatvfsFunction statvfs = ::statvfs;
     std::chrono::milliseconds timeout = kScanDeadline;
+    // Where the askers still stuck are recorded; empty: nowhere.
+    std::string stuckAskers = StuckAskers::DefaultDirectory();
   };
   LinuxDriveQueries();
   explicit LinuxDriveQueries(Options options);

@@ -1,6 +1,8 @@
 #include "platform/linux/mount_table.h"
 
 #include <libmount/libmount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cctype>
 #include <filesystem>
@@ -20,7 +22,7 @@ std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
     const auto text = [](const char* value) { return value != nullptr ? std::string(value) : ""; };
     entries.push_back({text(mnt_fs_get_source(fs)), text(mnt_fs_get_target(fs)),
                        text(mnt_fs_get_fstype(fs)), text(mnt_fs_get_root(fs)),
-                       mnt_fs_get_devno(fs)});
+                       mnt_fs_get_devno(fs), mnt_fs_get_id(fs), mnt_fs_get_parent_id(fs)});
     if (entries.back().root.empty()) entries.back().root = "/";
   }
   mnt_free_iter(iterator);
@@ -46,26 +48,24 @@ std::string DecodeUdevEscapes(const std::string& name) {
 
 DeviceFacts SystemDeviceFacts() {
   namespace fs = std::filesystem;
-  std::map<std::string, std::string> labels;
+  std::map<dev_t, std::string> labels;
   std::error_code error;
   for (const auto& link : fs::directory_iterator("/dev/disk/by-label", error)) {
-    const fs::path device = fs::canonical(link.path(), error);
-    if (!error) labels[device.string()] = DecodeUdevEscapes(link.path().filename().string());
+    struct stat device {};
+    if (::stat(link.path().c_str(), &device) == 0 && S_ISBLK(device.st_mode)) {
+      labels[device.st_rdev] = DecodeUdevEscapes(link.path().filename().string());
+    }
   }
   DeviceFacts facts;
-  facts.label = [labels](const std::string& device) {
-    std::error_code error;
-    const std::string canonical = std::filesystem::canonical(device, error).string();
-    const auto found = labels.find(error ? device : canonical);
+  facts.label = [labels](const MountEntry& mount) {
+    const auto found = labels.find(mount.device);
     return found != labels.end() ? found->second : std::string{};
   };
-  facts.removable = [](const std::string& device) {
-    std::error_code error;
-    const std::string name = std::filesystem::canonical(device, error).filename().string();
-    if (error) return false;
-    // A partition's removable flag is its disk's: /sys/class/block/sdb1/../removable.
-    for (const std::string& flag : {"/sys/class/block/" + name + "/removable",
-                                    "/sys/class/block/" + name + "/../removable"}) {
+  facts.removable = [](const MountEntry& mount) {
+    // A partition's removable flag is its disk's: /sys/dev/block/8:17/../removable.
+    const std::string block = "/sys/dev/block/" + std::to_string(major(mount.device)) + ":" +
+                              std::to_string(minor(mount.device));
+    for (const std::string& flag : {block + "/removable", block + "/../removable"}) {
       const std::string removable = ReadFileText(flag);
       if (!removable.empty()) return removable[0] == '1';
     }

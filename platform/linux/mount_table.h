@@ -15,20 +15,25 @@ struct MountEntry {
   std::string fileSystemType;
   std::string root;  // the directory of the file system mounted there; "/" unless a bind
   dev_t device = 0;
+  // The mount's place in the mount tree; a mount whose parent is not in the
+  // table (or is itself) is a root.
+  int id = 0;
+  int parentId = 0;
 };
 
 // The mount table in mountinfo form, through libmount: the running
 // system's when `path` is empty. Nothing when it cannot be read.
 std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path = {});
 
-// What the mount table does not say about a block device.
+// What the mount table does not say about a mount's device. Neither looks
+// at a path on the mount or at its source.
 struct DeviceFacts {
-  // The volume label of a device path, "" without one.
-  std::function<std::string(const std::string& device)> label;
-  std::function<bool(const std::string& device)> removable;
+  // The volume label, "" without one.
+  std::function<std::string(const MountEntry& mount)> label;
+  std::function<bool(const MountEntry& mount)> removable;
 };
 
-// Facts from /dev/disk/by-label and /sys/block.
+// Facts from /dev/disk/by-label and /sys/dev/block, matched by device number.
 DeviceFacts SystemDeviceFacts();
 
 // "My\x20Disk" gives "My Disk": the escapes of udev's link names.

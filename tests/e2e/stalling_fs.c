@@ -4,6 +4,7 @@
 // word, read at every request:
 //   gone     the share is not there: no folder (also without the file)
 //   dead     statfs never answers the program: a share whose server is gone
+//   hung     neither statfs nor a lookup in it answers the program
 //   slow     statfs answers the program after five seconds
 //   broken   statfs fails with EIO
 //   answer   statfs answers at once
@@ -44,10 +45,21 @@ static int IsWineServer(pid_t pid) {
   return length > 0 && strstr(commandLine, "wineserver") != NULL;
 }
 
+// Until the program's request is interrupted (it ends): 0, or -EINTR then.
+static int Stall(void) {
+  const struct timespec tick = {0, 10 * 1000 * 1000};
+  while (!fuse_interrupted()) nanosleep(&tick, NULL);
+  return -EINTR;
+}
+
 static int GetAttributes(const char* path, struct stat* info, struct fuse_file_info* file) {
   (void)file;
   char mode[16];
   ReadMode(mode, sizeof(mode));
+  if (strcmp(mode, "hung") == 0 && strcmp(path, "/") != 0 &&
+      !IsWineServer(fuse_get_context()->pid)) {
+    return Stall();
+  }
   memset(info, 0, sizeof(*info));
   const int isShare = strcmp(path, "/share") == 0 && strcmp(mode, "gone") != 0;
   if (strcmp(path, "/") != 0 && !isShare) return -ENOENT;
@@ -76,6 +88,7 @@ static int StatFileSystem(const char* path, struct statvfs* info) {
   ReadMode(mode, sizeof(mode));
   if (!IsWineServer(fuse_get_context()->pid)) {
     if (strcmp(mode, "broken") == 0) return -EIO;
+    if (strcmp(mode, "hung") == 0) return Stall();
     const int stalls = strcmp(mode, "dead") == 0 || strcmp(mode, "slow") == 0;
     const struct timespec tick = {0, 10 * 1000 * 1000};
     for (int waited = 0; stalls && !(strcmp(mode, "slow") == 0 && waited >= 5000); waited += 10) {

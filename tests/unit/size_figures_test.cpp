@@ -194,10 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FoldCase{"LargestByteCount", 1, kLargest64, kLargest64,
                              (kLargest64 >> 32 << 32) >> 10, (kLargest64 >> 32 << 32) >> 10},
                     // 2^44 fragments of nearly 4 GiB and 2^63 fragments of 4 KiB are far
-                    // beyond 2^64 bytes: the figures saturate instead of wrapping.
-                    FoldCase{"HugeFragments", 0xFFFFF000, std::uint64_t{1} << 44, 0, kLargest64, 0},
+                    // beyond 2^64 bytes: they are taken as just below 16 EiB, not wrapped,
+                    // and every figure of theirs fits.
+                    FoldCase{"HugeFragments", 0xFFFFF000, std::uint64_t{1} << 44, 0,
+                             18014398509465600, 0},
                     FoldCase{"TwoToTheSixtyThreeFragments", 4096, std::uint64_t{1} << 63,
-                             std::uint64_t{1} << 63, kLargest64, kLargest64}),
+                             std::uint64_t{1} << 63, (kLargest64 >> 32 << 32) >> 10,
+                             (kLargest64 >> 32 << 32) >> 10}),
     [](const testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

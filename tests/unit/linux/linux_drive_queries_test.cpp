@@ -4,7 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <future>
+#include <thread>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "fakes/fake_scan_host.h"
 #include "survey/drive_scan.h"
@@ -28,6 +36,46 @@ struct statvfs Space(unsigned long fragment, std::uint64_t blocks, std::uint64_t
   info.f_bfree = std::min(blocks, available + blocks / 20);
   return info;
 }
+
+// What the askers were asked, written from their own processes; the askers
+// still asking are ended with the log.
+class AskedLog {
+ public:
+  AskedLog()
+      : path_(std::filesystem::temp_directory_path() /
+              ("volarik-asked-" + std::to_string(::getpid()))) {
+    std::filesystem::remove(path_);
+  }
+  ~AskedLog() {
+    for (const auto& [path, pid] : Entries()) ::kill(pid, SIGKILL);
+    std::filesystem::remove(path_);
+  }
+  void Add(const char* asked) const {
+    const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const std::string line = std::string(asked) + " " + std::to_string(::getpid()) + "\n";
+    (void)!::write(file, line.data(), line.size());
+    ::close(file);
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& [path, pid] : Entries()) lines.push_back(path);
+    return lines;
+  }
+
+ private:
+  // Lines of "path pid"; a path may hold spaces.
+  std::vector<std::pair<std::string, pid_t>> Entries() const {
+    std::vector<std::pair<std::string, pid_t>> entries;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t space = line.rfind(' ');
+      entries.emplace_back(line.substr(0, space), std::stoi(line.substr(space + 1)));
+    }
+    return entries;
+  }
+
+  std::filesystem::path path_;
+};
 
 TEST(CountsOfFileSystem, AreFragmentsOfOneByteSectors) {
   const ClusterCounts counts = CountsOfFileSystem(Space(4096, 1000, 250));
@@ -64,10 +112,11 @@ class LinuxScan : public testing::Test {
   LinuxDriveQueries::Options DesktopOptions() {
     LinuxDriveQueries::Options options;
     options.mountTable = Fixture("desktop");
-    options.facts.label = [](const std::string& device) {
-      return device == "/dev/sdb1" ? std::string("USB STICK") : std::string();
+    options.facts.label = [](const MountEntry& mount) {
+      return mount.source == "/dev/sdb1" ? std::string("USB STICK") : std::string();
     };
-    options.facts.removable = [](const std::string& device) { return device == "/dev/sdb1"; };
+    options.facts.removable = [](const MountEntry& mount) { return mount.source == "/dev/sdb1"; };
+    options.stuckAskers.clear();
     options.statvfs = [this](const char* path, struct statvfs* info) {
       *info = Space(4096, 25600, 6400);  // 100 MB, 25 free
       return std::string(path) == refused ? -1 : 0;
@@ -133,7 +182,7 @@ TEST_F(LinuxScan, ALocalFileSystemIsNeverShownAsAShare) {
   EXPECT_EQ(host.rows[2].cells[2], "/srv/pool");
 }
 
-TEST_F(LinuxScan, AnUnreadableMountIsAFailedFreeSpaceQuery) {
+TEST_F(LinuxScan, AMountThatFailsIsAFailedFreeSpaceQuery) {
   refused = "/boot/efi";
   LinuxDriveQueries drives(DesktopOptions());
   RunDriveScan(drives, host, settings, totals);
@@ -155,23 +204,119 @@ TEST_F(LinuxScan, AMountWithoutBlocksIsNoDrive) {
 }
 
 TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
+  const AskedLog asked;
   LinuxDriveQueries::Options options = DesktopOptions();
   options.timeout = std::chrono::milliseconds(100);
-  options.statvfs = [released](const char* path, struct statvfs* info) {
-    if (std::string(path) == "/home/anna/nfs") released.wait();  // a dead server
+  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    if (std::string(path) == "/home/anna/nfs") ::pause();  // a dead server
     *info = Space(4096, 25600, 6400);
     return 0;
   };
   LinuxDriveQueries drives(options);
   RunDriveScan(drives, host, settings, totals);
-  release.set_value();
   ASSERT_EQ(host.rows.size(), 8u);
   EXPECT_EQ(host.rows[3].cells[2], "/home/anna/nfs");
   EXPECT_EQ(host.rows[3].image, DriveImage::Unrecognised);
   EXPECT_EQ(host.rows[3].cells[3], "");
   EXPECT_EQ(host.rows[4].cells[3], "100");
+}
+
+// Storage decides: whatever the source, a mount with blocks is a drive, one
+// without is none; a mount the user may not read is left out and counted; a
+// pseudo file system (an automount point) is never asked.
+TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
+  const AskedLog asked;
+  LinuxDriveQueries::Options options = DesktopOptions();
+  options.mountTable = Fixture("storage");
+  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    const std::string mount = path;
+    *info = Space(4096, mount == "/mnt/nothing" ? 0 : 2560, 256);
+    if (mount == "/mnt/locked") {
+      errno = EACCES;
+      return -1;
+    }
+    return 0;
+  };
+  LinuxDriveQueries drives(options);
+  std::vector<std::string> listed;
+  for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
+  EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/media/sf_docs", "/home/anna/Private",
+                                  "/mnt/9p", "/mnt/usb", "/mnt/remote", "/mnt/remote/sub",
+                                  "/mnt/remote/sub/disk", "/mnt/layers"));
+  EXPECT_EQ(drives.Selection().unreadable, 1);
+  EXPECT_EQ(drives.DriveOfLetter('G')->type, kDriveRemote);  // 9p
+  const std::vector<std::string> all = asked.Lines();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "/net"), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "/proc"), 0);
+  EXPECT_EQ(all.size(), 12u);
+}
+
+// A mount whose asker of an earlier run is still stuck is not asked again
+// while that asker lives, and is asked again once it has ended.
+TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
+  const AskedLog asked;
+  const std::filesystem::path record =
+      std::filesystem::temp_directory_path() / ("volarik-askers-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(record);
+  LinuxDriveQueries::Options options = DesktopOptions();
+  options.stuckAskers = record;
+  options.timeout = std::chrono::milliseconds(200);
+  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    if (std::string(path) == "/home/anna/nfs") ::pause();  // a dead server
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
+  const auto timesAsked = [&] {
+    const auto lines = asked.Lines();
+    return std::count(lines.begin(), lines.end(), "/home/anna/nfs");
+  };
+  for (int run = 0; run < 3; ++run) {
+    LinuxDriveQueries drives(options);
+    EXPECT_FALSE(drives.SpaceOf('F').has_value()) << run;
+    EXPECT_TRUE(drives.SpaceOf('G').has_value()) << run;
+  }
+  EXPECT_EQ(timesAsked(), 1);
+  // A record another user could have written is not trusted.
+  std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  LinuxDriveQueries{options};
+  EXPECT_EQ(timesAsked(), 2);
+  std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  // Once the recorded asker has ended, the mount is asked again.
+  std::ifstream lines(record / "askers");
+  int id = 0;
+  unsigned long long device = 0;
+  pid_t pid = 0;
+  ASSERT_TRUE(lines >> id >> device >> pid);
+  ::kill(pid, SIGKILL);
+  for (int wait = 0; wait < 500 && StartTimeOfOwnProcess(pid) != 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const LinuxDriveQueries later(options);
+  EXPECT_EQ(timesAsked(), 3);
+  std::filesystem::remove_all(record);
+}
+
+// A record naming a live process with another start time (a reused PID) is
+// not trusted.
+TEST(StuckAskers, TrustOnlyTheProcessThatWasRecorded) {
+  const std::filesystem::path record =
+      std::filesystem::temp_directory_path() / ("volarik-pid-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(record);
+  const StuckAskers askers(record);
+  askers.Record({{7, 8}}, ::getpid());
+  EXPECT_EQ(askers.StillStuck(), (std::set<MountKey>{{7, 8}}));
+  {
+    std::ofstream planted(record / "askers", std::ios::trunc);
+    planted << "7 8 " << ::getpid() << " " << StartTimeOfOwnProcess(::getpid()) + 1 << "\n";
+  }
+  EXPECT_TRUE(askers.StillStuck().empty());
+  EXPECT_TRUE(StuckAskers("").StillStuck().empty());
+  std::filesystem::remove_all(record);
 }
 
 }  // namespace

@@ -18,12 +18,12 @@ std::string Fixture(const std::string& name) {
 DeviceFacts FakeFacts(std::map<std::string, std::string> labels = {},
                       std::vector<std::string> removable = {}) {
   DeviceFacts facts;
-  facts.label = [labels](const std::string& device) {
-    const auto found = labels.find(device);
+  facts.label = [labels](const MountEntry& mount) {
+    const auto found = labels.find(mount.source);
     return found != labels.end() ? found->second : std::string{};
   };
-  facts.removable = [removable](const std::string& device) {
-    return std::find(removable.begin(), removable.end(), device) != removable.end();
+  facts.removable = [removable](const MountEntry& mount) {
+    return std::find(removable.begin(), removable.end(), mount.source) != removable.end();
   };
   return facts;
 }
@@ -116,6 +116,35 @@ TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
   ASSERT_EQ(selection.drives.size(), 3u);
   EXPECT_EQ(selection.drives[1].letter, 'D');
   EXPECT_EQ(selection.drives[1].mount.target, "/mnt/tab\there");
+}
+
+// After moves of mounts (the switch-root pattern) children stand before
+// their parents in the table; the mount tree still says what a lookup
+// reaches: a mount under a covered one is hidden with it.
+TEST(CandidateMounts, VisibleFromTheMountTreeWhateverTheOrder) {
+  std::vector<std::string> targets;
+  for (const CandidateMount& candidate : CandidateMounts(*ReadMountTable(Fixture("moved")))) {
+    targets.push_back(candidate.mount.target);
+  }
+  EXPECT_THAT(targets, ElementsAre("/", "/t/run", "/t/run/live", "/t", "/media"));
+}
+
+// Storage decides, not the source: every type that may hold storage is a
+// candidate (to be asked), pseudo types never are; a mount whose lookup
+// passes a mount served elsewhere may stall, as may an overlay.
+TEST(CandidateMounts, EveryTypeThatMayHoldStorageAndWhichMayStall) {
+  std::vector<std::pair<std::string, bool>> candidates;
+  for (const CandidateMount& candidate : CandidateMounts(*ReadMountTable(Fixture("storage")))) {
+    candidates.emplace_back(candidate.mount.target, candidate.mayStall);
+  }
+  using Pair = std::pair<std::string, bool>;
+  EXPECT_THAT(candidates,
+              ElementsAre(Pair{"/", false}, Pair{"/mnt/host", false}, Pair{"/media/sf_docs", false},
+                          Pair{"/home/anna/Private", false}, Pair{"/mnt/9p", true},
+                          Pair{"/mnt/usb", false}, Pair{"/mnt/nothing", true},
+                          Pair{"/mnt/remote", true}, Pair{"/mnt/remote/sub", true},
+                          Pair{"/mnt/remote/sub/disk", true}, Pair{"/mnt/layers", true},
+                          Pair{"/mnt/locked", false}));
 }
 
 TEST(IsNetworkMount, FollowsSourceAndType) {

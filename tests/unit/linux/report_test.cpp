@@ -164,6 +164,54 @@ TEST(ReportCommand, ADeadMountNeverHoldsTheReport) {
   EXPECT_EQ(rows, 3) << result.output;
 }
 
+// A local mount inside a network mount whose server stopped answering
+// every request, lookups included: the report resolves no path of a mount
+// itself, so it ends in time with every other mount exact, and ten runs
+// leave one stuck asker, not ten. Needs root, /dev/fuse and fuse3.
+TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
+  const std::string fileSystem = VOLARIK_STALLING_FS;
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || fileSystem.empty()) {
+    GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  }
+  const std::string script =
+      "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && echo answer >$d/mode && mkdir $d/remote "
+      "$d/local && (" +
+      fileSystem +
+      " $d/mode $d/remote >/dev/null 2>&1 &) && "
+      "for t in $(seq 50); do grep -q \" $d/remote \" /proc/self/mountinfo && break; sleep 0.1; "
+      "done; mount -t tmpfs -o size=8m inner $d/remote/share && "
+      "mount -t tmpfs -o size=4m local $d/local && echo hung >$d/mode && "
+      "start=$(date +%s%N); timeout 30 " +
+      kReport +
+      " --english >$d/out; echo status $?; "
+      "echo elapsed $(( ($(date +%s%N) - start) / 1000000 )); "
+      "echo local $(grep -c \"^ *tmpfs  *$d/local  *4  *0  *4$\" $d/out); "
+      "echo nested $(grep -c \" tmpfs  *$d/remote/share *$\" $d/out); "
+      "for i in $(seq 9); do timeout 30 " +
+      kReport +
+      " >/dev/null; done; "
+      // The askers of this case are those with its runtime directory.
+      "n=0; for p in $(pgrep -f volarik-report); do tr \"\\0\" \"\\n\" </proc/$p/environ "
+      "2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; echo askers $n; "
+      "pkill -KILL -f \"stalling_fs $d/mode\"; umount -l $d/remote";
+  const CommandResult result =
+      RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
+  if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
+  std::map<std::string, long> figures;
+  std::istringstream lines(result.output);
+  for (std::string word; lines >> word;) {
+    if (word == "status" || word == "elapsed" || word == "local" || word == "nested" ||
+        word == "askers") {
+      lines >> figures[word];
+    }
+  }
+  EXPECT_EQ(figures["status"], 0) << result.output;
+  EXPECT_LT(figures["elapsed"], 4000) << result.output;
+  EXPECT_EQ(figures["local"], 1) << result.output;
+  EXPECT_EQ(figures["nested"], 1) << result.output;
+  EXPECT_EQ(figures["askers"], 1) << result.output;
+}
+
 // Without a readable mount table there is nothing to report: an error, not
 // an empty table. Needs root for a private mount namespace.
 TEST(ReportCommand, AnUnreadableMountTableIsAnError) {
@@ -247,6 +295,35 @@ TEST(FormatTextReport, ShowsControlCharactersEscaped) {
   EXPECT_EQ(report.find('\t'), std::string::npos);
   // Header, two rows, the empty line and the bar: no row is split.
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5);
+}
+
+// Each form a name can take to act on the terminal, or to read like
+// another name, is escaped; letters of any script are not.
+TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\x9B"
+       "31mb",
+       "a\\23331mb"},                                  // a lone 8-bit CSI
+      {"a\xC2\x9B"
+       "b",
+       "a\\302\\233b"},                                // CSI as a C1 character
+      {"rlo-\xE2\x80\xAEgpj.exe", "rlo-\\342\\200\\256gpj.exe"},  // right-to-left override
+      {"x\xE2\x80\xAAy\xE2\x81\xA6z\xE2\x81\xA9", "x\\342\\200\\252y\\342\\201\\246z\\342\\201\\251"},
+      {"A\\tB", "A\\\\tB"},  // a backslash, not a tab
+      {"A\tB", "A\\tB"},
+      {"del\x7F", "del\\177"},
+      {"half\xE2\x80", "half\\342\\200"},          // a cut character
+      {"\xED\xA0\x80", "\\355\\240\\200"},          // a surrogate
+      {"Gr\xC3\xB6\xC3\x9F" "e_\xE6\x95\xB0_\xD0\x94", "Gr\xC3\xB6\xC3\x9F" "e_\xE6\x95\xB0_\xD0\x94"},
+  };
+  for (const auto& [name, shown] : cases) {
+    TableRecorder table;
+    table.InsertRow(0, name, DriveImage::Fixed);
+    table.InsertRow(1, " ", DriveImage::Sum);
+    const std::string report = FormatTextReport(table, {1, 0}, 1, {false, 4});
+    const std::size_t row = report.find('\n') + 1;
+    EXPECT_EQ(report.substr(row, report.find_first_of(" \n", row) - row), shown) << name;
+  }
 }
 
 TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
@@ -384,10 +461,10 @@ struct statvfs StatOf(std::uint64_t fragment, std::uint64_t blocks, std::uint64_
 
 }  // namespace
 
-// Whatever statfs says, no figure wraps: available is at most total, bytes
-// stop at 2^64 - 1, and the JSON is valid for names that are no UTF-8.
+// Whatever statfs says, no figure wraps: available is at most total, a drive
+// is at most 16 EiB so that its bytes and its megabytes agree, and the JSON
+// is valid for names that are no UTF-8.
 TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
-  constexpr std::uint64_t kLargest = ~std::uint64_t{0};
   const std::map<std::string, struct statvfs> spaces = {
       {"/", StatOf(4096, 1000, 5000)},
       {"/media/usb", StatOf(4096, std::uint64_t{1} << 63, std::uint64_t{1} << 62)},
@@ -395,10 +472,11 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   };
   LinuxDriveQueries::Options options;
   options.mountTable = std::string(VOLARIK_FIXTURES) + "/local-sources.mountinfo";
-  options.facts.label = [](const std::string& device) {
-    return device == "/dev/sda2" ? std::string("Bad\xFF\x1b[31m") : std::string();
+  options.facts.label = [](const MountEntry& mount) {
+    return mount.source == "/dev/sda2" ? std::string("Bad\xFF\x1b[31m") : std::string();
   };
-  options.facts.removable = [](const std::string&) { return false; };
+  options.facts.removable = [](const MountEntry&) { return false; };
+  options.stuckAskers.clear();
   options.statvfs = [&](const char* path, struct statvfs* info) {
     *info = spaces.at(path);
     return 0;
@@ -410,17 +488,22 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   RunDriveScan(drives, table, settings, totals);
   EXPECT_EQ(table.rows[0].cells[4], "0");
 
-  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0));
+  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0, 0));
   const auto& list = json["drives"];
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["name"], "Bad\xEF\xBF\xBD\x1b[31m");
   EXPECT_EQ(list[0]["totalBytes"], 4096000u);
   EXPECT_EQ(list[0]["usedBytes"], 0u);
   EXPECT_EQ(list[0]["freeBytes"], 4096000u);
-  EXPECT_EQ(list[1]["totalBytes"], kLargest);
-  EXPECT_EQ(list[1]["usedBytes"], kLargest);
-  EXPECT_EQ(list[1]["freeBytes"], kLargest);
-  EXPECT_EQ(list[2]["totalBytes"], kLargest);
+  EXPECT_EQ(list[1]["totalBytes"], 18446744069414584320u);  // 2^64 - 2^32
   EXPECT_EQ(list[2]["freeBytes"], 0u);
-  for (const auto& drive : list) EXPECT_NE(drive["used"].get<std::string>().front(), '-');
+  for (const auto& drive : list) {
+    EXPECT_NE(drive["used"].get<std::string>().front(), '-');
+    for (const char* figure : {"total", "used", "free"}) {
+      const std::uint64_t bytes = drive[std::string(figure) + "Bytes"].get<std::uint64_t>();
+      EXPECT_EQ(drive[figure].get<std::string>(),
+                bytes >= 1048576 ? std::to_string(bytes >> 20) : drive[figure].get<std::string>())
+          << figure;
+    }
+  }
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <sys/statvfs.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
+
+struct MountAnswer {
+  enum class Outcome {
+    NoAnswer,  // not in time, or not asked
+    Answered,
+    Refused,  // the user may not read it (EACCES, EPERM)
+    Failed,
+  };
+  Outcome outcome = Outcome::NoAnswer;
+  struct statvfs space {};
+};
+
+struct AskedMount {
+  std::string path;
+  // Gets a thread of its own, so that its stall holds no other mount.
+  bool mayStall = false;
+};
+
+struct AskedMounts {
+  std::vector<MountAnswer> answers;  // by the index of the mount asked
+  pid_t asker = 0;                   // 0 when no asker could be started
+};
+
+// Asks every mount for its space in one process of its own, whose threads
+// ask the mounts that may stall one each and share the others, and waits for
+// the answers until `timeout` has passed. The calling process resolves no
+// path of any mount.
+//
+// The asker belongs to init, not to the caller, and holds none of the
+// caller's descriptors but its answers' pipe. It ends as soon as each of its
+// calls has returned: a call that stays stuck (a dead NFS server, a FUSE
+// daemon that keeps a request) keeps it, and only it, until the call returns.
+AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
+                            std::chrono::milliseconds timeout);
