@@ -21,8 +21,8 @@ std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
   while (parsed == 0 && iterator != nullptr && mnt_table_next_fs(table, iterator, &fs) == 0) {
     const auto text = [](const char* value) { return value != nullptr ? std::string(value) : ""; };
     entries.push_back({text(mnt_fs_get_source(fs)), text(mnt_fs_get_target(fs)),
-                       text(mnt_fs_get_fstype(fs)), text(mnt_fs_get_root(fs)),
-                       mnt_fs_get_devno(fs), mnt_fs_get_id(fs), mnt_fs_get_parent_id(fs)});
+                       text(mnt_fs_get_fstype(fs)), text(mnt_fs_get_root(fs)), mnt_fs_get_devno(fs),
+                       mnt_fs_get_id(fs), mnt_fs_get_parent_id(fs)});
     if (entries.back().root.empty()) entries.back().root = "/";
   }
   mnt_free_iter(iterator);

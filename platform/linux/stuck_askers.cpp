@@ -126,9 +126,10 @@ std::uint64_t StartTimeOfOwnProcess(pid_t pid) {
   if (close == std::string::npos) return 0;
   char state = 0;
   unsigned long long startTime = 0;
-  if (std::sscanf(stat.c_str() + close + 1,
-                  " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
-                  &state, &startTime) != 2 ||
+  if (std::sscanf(
+          stat.c_str() + close + 1,
+          " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+          &state, &startTime) != 2 ||
       state == 'Z' || state == 'X') {
     return 0;
   }

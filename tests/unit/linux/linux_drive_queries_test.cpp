@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <thread>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <thread>
 
 #include <cerrno>
 #include <csignal>

@@ -138,13 +138,13 @@ TEST(CandidateMounts, EveryTypeThatMayHoldStorageAndWhichMayStall) {
     candidates.emplace_back(candidate.mount.target, candidate.mayStall);
   }
   using Pair = std::pair<std::string, bool>;
-  EXPECT_THAT(candidates,
-              ElementsAre(Pair{"/", false}, Pair{"/mnt/host", false}, Pair{"/media/sf_docs", false},
-                          Pair{"/home/anna/Private", false}, Pair{"/mnt/9p", true},
-                          Pair{"/mnt/usb", false}, Pair{"/mnt/nothing", true},
-                          Pair{"/mnt/remote", true}, Pair{"/mnt/remote/sub", true},
-                          Pair{"/mnt/remote/sub/disk", true}, Pair{"/mnt/layers", true},
-                          Pair{"/mnt/locked", false}));
+  EXPECT_THAT(
+      candidates,
+      ElementsAre(Pair{"/", false}, Pair{"/mnt/host", false}, Pair{"/media/sf_docs", false},
+                  Pair{"/home/anna/Private", false}, Pair{"/mnt/9p", true}, Pair{"/mnt/usb", false},
+                  Pair{"/mnt/nothing", true}, Pair{"/mnt/remote", true},
+                  Pair{"/mnt/remote/sub", true}, Pair{"/mnt/remote/sub/disk", true},
+                  Pair{"/mnt/layers", true}, Pair{"/mnt/locked", false}));
 }
 
 TEST(IsNetworkMount, FollowsSourceAndType) {

@@ -303,18 +303,22 @@ TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a\x9B"
        "31mb",
-       "a\\23331mb"},                                  // a lone 8-bit CSI
+       "a\\23331mb"},  // a lone 8-bit CSI
       {"a\xC2\x9B"
        "b",
-       "a\\302\\233b"},                                // CSI as a C1 character
+       "a\\302\\233b"},                                           // CSI as a C1 character
       {"rlo-\xE2\x80\xAEgpj.exe", "rlo-\\342\\200\\256gpj.exe"},  // right-to-left override
-      {"x\xE2\x80\xAAy\xE2\x81\xA6z\xE2\x81\xA9", "x\\342\\200\\252y\\342\\201\\246z\\342\\201\\251"},
+      {"x\xE2\x80\xAAy\xE2\x81\xA6z\xE2\x81\xA9",
+       "x\\342\\200\\252y\\342\\201\\246z\\342\\201\\251"},
       {"A\\tB", "A\\\\tB"},  // a backslash, not a tab
       {"A\tB", "A\\tB"},
       {"del\x7F", "del\\177"},
-      {"half\xE2\x80", "half\\342\\200"},          // a cut character
-      {"\xED\xA0\x80", "\\355\\240\\200"},          // a surrogate
-      {"Gr\xC3\xB6\xC3\x9F" "e_\xE6\x95\xB0_\xD0\x94", "Gr\xC3\xB6\xC3\x9F" "e_\xE6\x95\xB0_\xD0\x94"},
+      {"half\xE2\x80", "half\\342\\200"},   // a cut character
+      {"\xED\xA0\x80", "\\355\\240\\200"},  // a surrogate
+      {"Gr\xC3\xB6\xC3\x9F"
+       "e_\xE6\x95\xB0_\xD0\x94",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e_\xE6\x95\xB0_\xD0\x94"},
   };
   for (const auto& [name, shown] : cases) {
     TableRecorder table;
