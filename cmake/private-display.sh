@@ -1,16 +1,22 @@
 # Sourced by the scripts that show windows where no one sees them.
-# start_private_display FIRST [LOG]: starts Xvfb on the first free display
-# number from FIRST, exports DISPLAY and sets XVFB_PID; fails when Xvfb does
-# not come up within ten seconds.
+# start_private_display [LOG]: starts Xvfb on a display number the server
+# itself finds free (-displayfd), exports DISPLAY and sets XVFB_PID; fails
+# when the server has not said its number within ten seconds, or has died.
 start_private_display() {
-  local display=$1 log=${2:-/dev/null}
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+  local log=${1:-/dev/null} number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >"$log" 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=:$display
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && return 0; sleep 0.1; done
-  echo "Xvfb did not start on $DISPLAY" >&2
+  for _ in $(seq 100); do
+    if [ -s "$number" ] && grep -q '^[0-9]*$' "$number"; then
+      export DISPLAY=:$(cat "$number")
+      rm -f "$number"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number"
+  echo "Xvfb did not start (see ${log})" >&2
   return 1
 }

@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
   arguments[count++] = argv[0];
   arguments[count++] = argv[2];
   arguments[count++] = "-f";
+  // Enough workers that callers stuck in stalled requests never hold the
+  // callers of healthy ones (libfuse keeps 10 by default).
+  arguments[count++] = "-o";
+  arguments[count++] = "max_threads=512";
   for (int i = 3; i < argc && count < 31; ++i) arguments[count++] = argv[i];
   arguments[count] = NULL;
   return fuse_main(count, arguments, &kOperations, NULL);

@@ -26,8 +26,10 @@ Qt::Alignment CellAlignment(int column) {
 
 QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
                           DialogBaseUnits base) {
+  // Enter presses the button that has the focus; the window's default
+  // (Ende) only while no button has it.
   auto* button = new QPushButton(FromInterfaceText(caption), parent);
-  button->setAutoDefault(false);
+  button->setAutoDefault(true);
   PlaceInDialog(*button, place, base);
   return button;
 }
@@ -91,6 +93,7 @@ void DriveWindow::Start() {
 }
 
 void DriveWindow::Exit() {
+  if (scanning_) return;
   SaveColumnWidths();
   accept();
 }
@@ -139,7 +142,7 @@ void DriveWindow::Rescan() { RunDriveScan(); }
 
 // The point is in the window's coordinates; the list reads it as its own.
 void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
+  if (event->button() == Qt::LeftButton && !scanning_) {
     const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
     const QModelIndex index = driveList_->indexAt(inList);
     ReleaseLeftButton(*this, index.isValid() ? index.row() : -1);

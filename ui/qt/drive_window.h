@@ -75,8 +75,8 @@ class DriveWindow : public QDialog,
   QPushButton* exitButton_;
   QLabel* statusText_;
   std::function<void()> scanObserver_;
-  // A scan's message box lets commands through; while it runs, the commands
-  // that would scan or open a dialog are ignored.
+  // Input reaches the window during a scan (its asking and its message
+  // boxes): every command but Escape and the close box is dropped then.
   bool scanning_ = false;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;

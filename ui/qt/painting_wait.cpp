@@ -10,6 +10,6 @@ void RunWhilePainting(const std::function<void()>& work) {
     // Queued: delivered by the loop below even when the work ends first.
     QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
   });
-  waiting.exec(QEventLoop::ExcludeUserInputEvents);
+  waiting.exec();
   worker.join();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
-// Runs `work` on a thread of its own and keeps the windows painted until it
-// is done; input waits until then, so no command starts in the middle.
+// Runs `work` on a thread of its own and keeps the windows painted and
+// answering until it is done: input is delivered meanwhile, and a window
+// drops what it cannot do in the middle of a scan (Escape still closes it).
 void RunWhilePainting(const std::function<void()>& work);

@@ -285,6 +285,93 @@ TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
   EXPECT_NE(border, red);
 }
 
+// Enter presses the button that has the focus, and Ende only while no
+// other button has it.
+TEST_F(QtWindows, EnterPressesTheFocusedButton) {
+  struct Case {
+    const char* name;
+    QPushButton& (DriveWindow::*button)();
+    bool opensADialog;
+    bool ends;
+  };
+  const Case cases[] = {{"Ermitteln", &DriveWindow::ScanButton, false, false},
+                        {"Info", &DriveWindow::InfoButton, true, false},
+                        {"Config", &DriveWindow::ConfigButton, true, false},
+                        {"Ende", &DriveWindow::ExitButton, false, true}};
+  for (const Case& c : cases) {
+    auto window = Started();
+    const std::size_t queriesBefore = drives.queries.size();
+    QPushButton& button = (*window.*c.button)();
+    button.setFocus();
+    bool dialogOpened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogOpened] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialogOpened = true;
+        dialog->close();
+      }
+    });
+    closer.start(20);
+    QTest::keyClick(&button, Qt::Key_Return);
+    closer.stop();
+    EXPECT_EQ(dialogOpened, c.opensADialog) << c.name;
+    EXPECT_EQ(window->isVisible(), !c.ends) << c.name;
+    EXPECT_EQ(drives.queries.size() > queriesBefore, std::string(c.name) == "Ermitteln") << c.name;
+  }
+}
+
+// Asking that takes a while on a thread of its own, as with a mount that
+// does not answer.
+class SlowDrives : public FakeDriveQueries {
+ public:
+  int scans = 0;
+  DriveAnswerTable AskDrives(int firstDrive) override {
+    ++scans;
+    RunWhilePainting([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    return FakeDriveQueries::AskDrives(firstDrive);
+  }
+};
+
+// During a scan clicks and keys are dropped, not queued for later, and
+// Escape still closes the window at once.
+TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
+  SlowDrives slow;
+  slow.drives = drives.drives;
+  DriveWindow window(state, slow, registry);
+  bool scanned = false;
+  window.OnScanFinished([&scanned] { scanned = true; });
+  window.Start();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  bool dialogOpened = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&dialogOpened] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialogOpened = true;
+      dialog->close();
+    }
+  });
+  closer.start(20);
+  bool hiddenDuringTheScan = false;
+  QTimer::singleShot(50, [&] {
+    for (int i = 0; i < 5; ++i) QTest::mouseClick(&window.ScanButton(), Qt::LeftButton);
+    window.InfoButton().setFocus();
+    QTest::keyClick(&window.InfoButton(), Qt::Key_Return);
+    QTest::mouseClick(&window.ConfigButton(), Qt::LeftButton);
+    QTest::mouseClick(&window.ExitButton(), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    hiddenDuringTheScan = !window.isVisible();
+  });
+  window.ScanButton().click();
+  QTest::qWait(100);
+  closer.stop();
+  EXPECT_TRUE(hiddenDuringTheScan);
+  EXPECT_EQ(slow.scans, 2);
+  EXPECT_FALSE(dialogOpened);
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+  EXPECT_THAT(StoreText(), Not(HasSubstr("\"spalte0\"=dword:0000005b")));
+}
+
 // The window's own events go on while the drives are asked: here the work
 // waits for a timer of the window's thread, which fires only if they do.
 TEST(RunWhilePainting, KeepsTheWindowsEventsGoingUntilTheWorkIsDone) {
