@@ -6,6 +6,10 @@ import sys
 def target(where, measure, peer, ours, theirs):
     if measure == 'wall time' and peer == 'df':
         return 'no slower than df', ours <= theirs * 1.0
+    if measure == 'wall time' and peer == 'floor':
+        if where.startswith('5000 '):
+            return '1.5 x floor', ours <= theirs * 1.5
+        return '', None
     if measure == 'wall time' and peer == 'duf':
         return 'faster than duf', ours < theirs
     if measure == 'peak memory' and peer == 'df':

@@ -158,8 +158,9 @@ std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table
   // Whether a lookup of each mount's point may stall on the way, memoised
   // down the tree.
   std::vector<signed char> stalls(table.size(), -1);
+  std::vector<std::size_t> path;
   const auto mayStall = [&](std::size_t start) {
-    std::vector<std::size_t> path;
+    path.clear();
     std::size_t i = start;
     bool stall = false;
     for (;;) {
@@ -189,28 +190,32 @@ std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table
 
   std::vector<CandidateMount> candidates;
   std::unordered_map<dev_t, std::size_t> candidateOfDevice;
+  candidates.reserve(table.size());
+  candidateOfDevice.reserve(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     const MountEntry& mount = table[i];
     if (!visible[i] || !MayHoldStorage(mount)) continue;
     if (mount.device != 0) {
       const auto [same, added] = candidateOfDevice.try_emplace(mount.device, candidates.size());
       if (!added) {
-        if (Preferred(mount, candidates[same->second].mount)) {
-          candidates[same->second] = {mount, mayStall(i)};
+        if (Preferred(mount, *candidates[same->second].mount)) {
+          candidates[same->second] = {&mount, mayStall(i)};
         }
         continue;
       }
     }
-    candidates.push_back({mount, mayStall(i)});
+    candidates.push_back({&mount, mayStall(i)});
   }
   return candidates;
 }
 
-DriveSelection AssignLetters(const std::vector<MountEntry>& mounts, const DeviceFacts& facts) {
+DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
+                             const DeviceFacts& facts) {
   DriveSelection selection;
   char nextFloppy = 'A';
   char nextDrive = 'C';
-  for (const MountEntry& mount : mounts) {
+  for (const MountEntry* entry : mounts) {
+    const MountEntry& mount = *entry;
     char letter = 0;
     if (IsFloppy(mount) && nextFloppy <= 'B') {
       letter = nextFloppy++;
@@ -229,9 +234,9 @@ DriveSelection AssignLetters(const std::vector<MountEntry>& mounts, const Device
 
 DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep) {
-  std::vector<MountEntry> kept;
-  for (CandidateMount& candidate : CandidateMounts(table)) {
-    if (!keep || keep(candidate.mount)) kept.push_back(std::move(candidate.mount));
+  std::vector<const MountEntry*> kept;
+  for (const CandidateMount& candidate : CandidateMounts(table)) {
+    if (!keep || keep(*candidate.mount)) kept.push_back(candidate.mount);
   }
   return AssignLetters(kept, facts);
 }

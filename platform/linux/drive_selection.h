@@ -35,7 +35,7 @@ std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table);
 // or a mount its path lookup passes, is served by another process or
 // machine (network, FUSE), or it answers for layers elsewhere (overlay).
 struct CandidateMount {
-  MountEntry mount;
+  const MountEntry* mount;  // in the table it was chosen from
   bool mayStall = false;
 };
 
@@ -46,7 +46,8 @@ struct CandidateMount {
 std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table);
 
 // Floppies take A and B, the rest C to Z in order; the rest are left out.
-DriveSelection AssignLetters(const std::vector<MountEntry>& mounts, const DeviceFacts& facts);
+DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
+                             const DeviceFacts& facts);
 
 // The candidates that `keep` keeps, with their letters.
 DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,

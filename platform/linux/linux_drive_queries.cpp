@@ -1,5 +1,8 @@
 #include "platform/linux/linux_drive_queries.h"
 
+#include <string_view>
+#include <unordered_map>
+
 #include "survey/drive_image.h"
 
 ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
@@ -21,40 +24,49 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
   };
   std::vector<AskedMount> asked;
   std::vector<std::size_t> candidateOfAsked;
+  asked.reserve(candidates.size());
+  candidateOfAsked.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (stuck.count(keyOf(candidates[i].mount)) != 0) continue;
-    asked.push_back({candidates[i].mount.target, candidates[i].mayStall});
+    if (!stuck.empty() && stuck.count(keyOf(*candidates[i].mount)) != 0) continue;
+    asked.push_back({candidates[i].mount->target, candidates[i].mayStall});
     candidateOfAsked.push_back(i);
   }
   const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
-  std::vector<MountAnswer> answerOf(candidates.size());
+  std::vector<const MountAnswer*> answerOf(candidates.size());
   std::vector<MountKey> unanswered;
   for (std::size_t a = 0; a < asked.size(); ++a) {
-    const MountEntry& mount = candidates[candidateOfAsked[a]].mount;
-    answerOf[candidateOfAsked[a]] = answers.answers[a];
+    answerOf[candidateOfAsked[a]] = &answers.answers[a];
     if (answers.answers[a].outcome == MountAnswer::Outcome::NoAnswer) {
-      unanswered.push_back(keyOf(mount));
+      unanswered.push_back(keyOf(*candidates[candidateOfAsked[a]].mount));
     }
   }
   if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted.
-  std::vector<MountEntry> kept;
+  std::vector<const MountEntry*> kept;
+  std::unordered_map<std::string_view, const MountAnswer*> answerOfKept;
   int unreadable = 0;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const MountEntry& mount = candidates[i].mount;
-    const MountAnswer& answer = answerOf[i];
-    if (answer.outcome == MountAnswer::Outcome::Refused) {
+    const MountAnswer* answer = answerOf[i];
+    const auto outcome = answer != nullptr ? answer->outcome : MountAnswer::Outcome::NoAnswer;
+    if (outcome == MountAnswer::Outcome::Refused) {
       ++unreadable;
       continue;
     }
-    const bool answered = answer.outcome == MountAnswer::Outcome::Answered;
-    if (answered && answer.space.f_blocks == 0) continue;
-    kept.push_back(mount);
-    space_[mount.target] = answered ? std::optional(answer.space) : std::nullopt;
+    if (outcome == MountAnswer::Outcome::Answered && answer->space.f_blocks == 0) continue;
+    kept.push_back(candidates[i].mount);
+    if (outcome == MountAnswer::Outcome::Answered) {
+      answerOfKept.emplace(candidates[i].mount->target, answer);
+    }
   }
   selection_ = AssignLetters(kept, options.facts);
+  // The answers of the drives with a letter only, by their mount point.
+  for (const LinuxDrive& drive : selection_.drives) {
+    const auto answer = answerOfKept.find(drive.mount.target);
+    space_[drive.mount.target] =
+        answer != answerOfKept.end() ? std::optional(answer->second->space) : std::nullopt;
+  }
   selection_.unreadable = unreadable;
 }
 

@@ -11,21 +11,34 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
-// One answer on the pipe; smaller than PIPE_BUF, so that the threads'
-// writes never interleave.
+// One answer on the pipe, with the figures the drive table uses.
 struct Reply {
   std::uint32_t index = 0;
   std::int32_t error = 0;
-  struct statvfs space {};
+  std::uint64_t fragment = 0;
+  std::uint64_t blocks = 0;
+  std::uint64_t free = 0;
+  std::uint64_t available = 0;
 };
-static_assert(sizeof(Reply) <= PIPE_BUF);
+
+// The sharing threads send their answers a batch at a time, one write each:
+// below PIPE_BUF, so that the threads' writes never interleave, and never
+// older than kLongestHeld, so that a thread stalled on a mount holds back
+// few of the answers it had.
+constexpr std::size_t kBatch = 64;
+static_assert(kBatch * sizeof(Reply) <= PIPE_BUF);
+constexpr auto kLongestHeld = std::chrono::milliseconds(5);
 
 // The first reply names the asker.
 constexpr std::uint32_t kAskerPid = UINT32_MAX;
 
+// One sharing thread (the asker's own) for every few hundred mounts, up to
+// four: at a few mounts another thread costs more than it saves.
+constexpr std::size_t kMountsPerSharingThread = 256;
 constexpr std::size_t kSharingThreads = 4;
 // Past these, mounts that may stall share the sharing threads too.
 constexpr std::size_t kThreadsOfTheirOwn = 64;
@@ -44,33 +57,52 @@ struct Worker {
 };
 
 // False once nobody reads: the caller has stopped waiting.
-bool Send(std::uint32_t index, int error, const struct statvfs& space) {
-  Reply reply;
-  reply.index = index;
-  reply.error = error;
-  reply.space = space;
-  return ::write(3, &reply, sizeof(reply)) == static_cast<ssize_t>(sizeof(reply));
+bool Send(const Reply* replies, std::size_t count) {
+  const auto bytes = static_cast<ssize_t>(count * sizeof(Reply));
+  return count == 0 || ::write(3, replies, static_cast<std::size_t>(bytes)) == bytes;
 }
 
-bool AskOne(const Asking& asking, std::size_t index) {
+Reply AskOne(const Asking& asking, std::size_t index) {
   struct statvfs space {};
   errno = 0;
   const int result = (*asking.query)((*asking.mounts)[index].path.c_str(), &space);
-  const int error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
-  return Send(static_cast<std::uint32_t>(index), error, space);
+  Reply reply;
+  reply.index = static_cast<std::uint32_t>(index);
+  reply.error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
+  reply.fragment = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
+  reply.blocks = space.f_blocks;
+  reply.free = space.f_bfree;
+  reply.available = space.f_bavail;
+  return reply;
 }
 
 void* Work(void* argument) {
   const Worker& worker = *static_cast<Worker*>(argument);
   Asking& asking = *worker.asking;
   if (worker.ownMount != SIZE_MAX) {
-    AskOne(asking, worker.ownMount);
+    const Reply reply = AskOne(asking, worker.ownMount);
+    Send(&reply, 1);
     return nullptr;
   }
+  Reply batch[kBatch];
+  std::size_t held = 0;
+  auto firstHeld = std::chrono::steady_clock::now();
   for (;;) {
     const std::size_t next = asking.nextShared.fetch_add(1);
-    if (next >= asking.shared.size() || !AskOne(asking, asking.shared[next])) return nullptr;
+    if (next >= asking.shared.size()) break;
+    if (held > 0 && std::chrono::steady_clock::now() - firstHeld > kLongestHeld) {
+      if (!Send(batch, held)) return nullptr;
+      held = 0;
+    }
+    if (held == 0) firstHeld = std::chrono::steady_clock::now();
+    batch[held++] = AskOne(asking, asking.shared[next]);
+    if (held == kBatch) {
+      if (!Send(batch, held)) return nullptr;
+      held = 0;
+    }
   }
+  Send(batch, held);
+  return nullptr;
 }
 
 // In the asker: the answers' pipe is descriptor 3, every other descriptor is
@@ -83,7 +115,10 @@ void* Work(void* argument) {
   ::close_range(4, ~0U, 0);
   // A closed pipe is a write error, not the end of the threads still asking.
   ::signal(SIGPIPE, SIG_IGN);
-  if (!Send(kAskerPid, static_cast<int>(::getpid()), {})) ::_exit(0);
+  Reply named;
+  named.index = kAskerPid;
+  named.error = static_cast<int>(::getpid());
+  if (!Send(&named, 1)) ::_exit(0);
 
   Asking asking{&query, &mounts, {}, {0}};
   std::vector<Worker> workers;
@@ -95,8 +130,9 @@ void* Work(void* argument) {
       asking.shared.push_back(i);
     }
   }
-  const std::size_t sharing = std::min(kSharingThreads, asking.shared.size());
-  for (std::size_t i = 0; i < sharing; ++i) workers.push_back({&asking, SIZE_MAX});
+  const std::size_t sharing = std::clamp<std::size_t>(
+      asking.shared.size() / kMountsPerSharingThread, 1, kSharingThreads);
+  for (std::size_t i = 1; i < sharing; ++i) workers.push_back({&asking, SIZE_MAX});
 
   pthread_attr_t attributes;
   ::pthread_attr_init(&attributes);
@@ -111,8 +147,26 @@ void* Work(void* argument) {
       Work(&worker);  // no thread to be had: ask on this one
     }
   }
+  Worker own{&asking, SIZE_MAX};
+  Work(&own);
   for (const pthread_t thread : threads) ::pthread_join(thread, nullptr);
   ::_exit(0);
+}
+
+// Askers that had not ended when their caller stopped waiting; a long-lived
+// caller reaps them at its next asking, once they have.
+std::mutex unreapedLock;
+std::vector<pid_t> unreaped;
+
+void KeepUntilReaped(pid_t asker) {
+  if (::waitpid(asker, nullptr, WNOHANG) == asker) return;
+  const std::lock_guard<std::mutex> hold(unreapedLock);
+  unreaped.push_back(asker);
+}
+
+void ReapEndedAskers() {
+  const std::lock_guard<std::mutex> hold(unreapedLock);
+  std::erase_if(unreaped, [](pid_t asker) { return ::waitpid(asker, nullptr, WNOHANG) != 0; });
 }
 
 }  // namespace
@@ -123,24 +177,20 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
   AskedMounts asked;
   asked.answers.resize(mounts.size());
   if (mounts.empty()) return asked;
+  ReapEndedAskers();
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return asked;
-  // Forked twice, so that init and not the caller is the asker's parent.
   const pid_t child = ::fork();
-  if (child == 0) {
-    if (::fork() == 0) Ask(query, mounts, ends[1]);
-    ::_exit(0);
-  }
+  if (child == 0) Ask(query, mounts, ends[1]);
   ::close(ends[1]);
   if (child < 0) {
     ::close(ends[0]);
     return asked;
   }
-  ::waitpid(child, nullptr, 0);
 
   std::vector<char> pending;
   std::size_t left = mounts.size();
-  char buffer[32 * sizeof(Reply)];
+  char buffer[kBatch * sizeof(Reply)];
   while (left > 0) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -162,7 +212,12 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
       if (answer.outcome != MountAnswer::Outcome::NoAnswer) continue;
       --left;
       if (reply.error == 0) {
-        answer = {MountAnswer::Outcome::Answered, reply.space};
+        answer.outcome = MountAnswer::Outcome::Answered;
+        answer.space.f_frsize = static_cast<unsigned long>(reply.fragment);
+        answer.space.f_bsize = static_cast<unsigned long>(reply.fragment);
+        answer.space.f_blocks = reply.blocks;
+        answer.space.f_bfree = reply.free;
+        answer.space.f_bavail = reply.available;
       } else if (reply.error == EACCES || reply.error == EPERM) {
         answer.outcome = MountAnswer::Outcome::Refused;
       } else {
@@ -173,5 +228,6 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
   }
   // A late answer then meets a closed pipe, and its thread ends.
   ::close(ends[0]);
+  KeepUntilReaped(child);
   return asked;
 }

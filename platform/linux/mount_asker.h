@@ -37,9 +37,10 @@ struct AskedMounts {
 // the answers until `timeout` has passed. The calling process resolves no
 // path of any mount.
 //
-// The asker belongs to init, not to the caller, and holds none of the
-// caller's descriptors but its answers' pipe. It ends as soon as each of its
-// calls has returned: a call that stays stuck (a dead NFS server, a FUSE
-// daemon that keeps a request) keeps it, and only it, until the call returns.
+// The asker is the caller's child and holds none of the caller's
+// descriptors but its answers' pipe; a later asking reaps it once it has
+// ended. It ends as soon as each of its calls has returned: a call that
+// stays stuck (a dead NFS server, a FUSE daemon that keeps a request) keeps
+// it, and only it, until the call returns.
 AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
                             std::chrono::milliseconds timeout);

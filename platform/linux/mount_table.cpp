@@ -1,33 +1,103 @@
 #include "platform/linux/mount_table.h"
 
-#include <libmount/libmount.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "platform/linux/file_text.h"
 
-std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
-  std::vector<MountEntry> entries;
-  libmnt_table* table = mnt_new_table();
-  if (table == nullptr) return std::nullopt;
-  const int parsed = path.empty() ? mnt_table_parse_mtab(table, nullptr)
-                                  : mnt_table_parse_file(table, path.c_str());
-  libmnt_iter* iterator = mnt_new_iter(MNT_ITER_FORWARD);
-  libmnt_fs* fs = nullptr;
-  while (parsed == 0 && iterator != nullptr && mnt_table_next_fs(table, iterator, &fs) == 0) {
-    const auto text = [](const char* value) { return value != nullptr ? std::string(value) : ""; };
-    entries.push_back({text(mnt_fs_get_source(fs)), text(mnt_fs_get_target(fs)),
-                       text(mnt_fs_get_fstype(fs)), text(mnt_fs_get_root(fs)), mnt_fs_get_devno(fs),
-                       mnt_fs_get_id(fs), mnt_fs_get_parent_id(fs)});
-    if (entries.back().root.empty()) entries.back().root = "/";
+namespace {
+
+// The kernel writes a space, tab, newline and backslash in a path as an
+// octal escape ("\040").
+std::string Unescaped(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      text += field[i];
+    }
   }
-  mnt_free_iter(iterator);
-  mnt_unref_table(table);
-  if (parsed != 0) return std::nullopt;
+  return text;
+}
+
+int Number(std::string_view field) {
+  int value = 0;
+  std::from_chars(field.data(), field.data() + field.size(), value);
+  return value;
+}
+
+// "36 35 98:0 /root /mount/point rw,noatime master:1 - ext3 /dev/sda1 rw":
+// ids, device, root, mount point, options, optional fields up to "-", then
+// type, source and the file system's options.
+std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
+  std::string_view fields[12];
+  std::size_t count = 0;
+  std::size_t separator = std::string_view::npos;
+  for (std::size_t start = 0; start <= line.size() && count < 12;) {
+    std::size_t end = line.find(' ', start);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view field = line.substr(start, end - start);
+    if (field == "-" && count >= 6 && separator == std::string_view::npos) {
+      separator = count;
+    } else if (count < 6 || separator != std::string_view::npos) {
+      fields[count++] = field;
+      if (separator != std::string_view::npos && count == separator + 3) break;
+    }
+    start = end + 1;
+  }
+  if (separator == std::string_view::npos || count < separator + 2) return std::nullopt;
+  const std::string_view device = fields[2];
+  const std::size_t colon = device.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  MountEntry entry;
+  entry.id = Number(fields[0]);
+  entry.parentId = Number(fields[1]);
+  entry.device = makedev(Number(device.substr(0, colon)), Number(device.substr(colon + 1)));
+  entry.root = Unescaped(fields[3]);
+  entry.target = Unescaped(fields[4]);
+  entry.fileSystemType = Unescaped(fields[separator]);
+  entry.source = Unescaped(fields[separator + 1]);
+  return entry;
+}
+
+}  // namespace
+
+std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
+  // The kernel's table has no size to read up front: read to its end.
+  const int descriptor =
+      ::open(path.empty() ? "/proc/self/mountinfo" : path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = ::read(descriptor, buffer, sizeof(buffer))) > 0) {
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  if (got < 0) return std::nullopt;
+  std::vector<MountEntry> entries;
+  const std::string_view table = text;
+  for (std::size_t start = 0; start < table.size();) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string_view::npos) end = table.size();
+    if (auto entry = ParseMountInfoLine(table.substr(start, end - start))) {
+      entries.push_back(std::move(*entry));
+    }
+    start = end + 1;
+  }
   return entries;
 }
 

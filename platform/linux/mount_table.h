@@ -21,8 +21,10 @@ struct MountEntry {
   int parentId = 0;
 };
 
-// The mount table in mountinfo form, through libmount: the running
-// system's when `path` is empty. Nothing when it cannot be read.
+// The mount table in mountinfo form (/proc/self/mountinfo when `path` is
+// empty), read in one pass: at thousands of mounts a general mount library
+// costs several times the kernel's own listing. Nothing when it cannot be
+// read; a line that is no mount is skipped.
 std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path = {});
 
 // What the mount table does not say about a mount's device. Neither looks

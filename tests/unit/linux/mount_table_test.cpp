@@ -123,8 +123,9 @@ TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
 // reaches: a mount under a covered one is hidden with it.
 TEST(CandidateMounts, VisibleFromTheMountTreeWhateverTheOrder) {
   std::vector<std::string> targets;
-  for (const CandidateMount& candidate : CandidateMounts(*ReadMountTable(Fixture("moved")))) {
-    targets.push_back(candidate.mount.target);
+  const auto table = ReadMountTable(Fixture("moved"));
+  for (const CandidateMount& candidate : CandidateMounts(*table)) {
+    targets.push_back(candidate.mount->target);
   }
   EXPECT_THAT(targets, ElementsAre("/", "/t/run", "/t/run/live", "/t", "/media"));
 }
@@ -134,8 +135,9 @@ TEST(CandidateMounts, VisibleFromTheMountTreeWhateverTheOrder) {
 // passes a mount served elsewhere may stall, as may an overlay.
 TEST(CandidateMounts, EveryTypeThatMayHoldStorageAndWhichMayStall) {
   std::vector<std::pair<std::string, bool>> candidates;
-  for (const CandidateMount& candidate : CandidateMounts(*ReadMountTable(Fixture("storage")))) {
-    candidates.emplace_back(candidate.mount.target, candidate.mayStall);
+  const auto table = ReadMountTable(Fixture("storage"));
+  for (const CandidateMount& candidate : CandidateMounts(*table)) {
+    candidates.emplace_back(candidate.mount->target, candidate.mayStall);
   }
   using Pair = std::pair<std::string, bool>;
   EXPECT_THAT(
