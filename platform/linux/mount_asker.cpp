@@ -130,8 +130,8 @@ void* Work(void* argument) {
       asking.shared.push_back(i);
     }
   }
-  const std::size_t sharing = std::clamp<std::size_t>(
-      asking.shared.size() / kMountsPerSharingThread, 1, kSharingThreads);
+  const std::size_t sharing =
+      std::clamp<std::size_t>(asking.shared.size() / kMountsPerSharingThread, 1, kSharingThreads);
   for (std::size_t i = 1; i < sharing; ++i) workers.push_back({&asking, SIZE_MAX});
 
   pthread_attr_t attributes;
