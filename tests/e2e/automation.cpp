@@ -1,9 +1,23 @@
 #include "automation.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <sddl.h>
 
 #include <thread>
+
+LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    std::chrono::milliseconds timeout) {
+  DWORD_PTR result = 0;
+  if (::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL,
+                            static_cast<UINT>(timeout.count()), &result) == 0 &&
+      ::IsWindow(window)) {
+    ADD_FAILURE() << "message 0x" << std::hex << message << " to window " << window
+                  << " found no answer within " << std::dec << timeout.count() << " ms";
+    return 0;
+  }
+  return static_cast<LRESULT>(result);
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -16,7 +30,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 std::string WindowText(HWND window) {
   char text[512] = {};
-  ::SendMessageA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+  SendBounded(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
   return text;
 }
 
@@ -178,7 +192,7 @@ DWORD Volarik::ExitCode() const {
   return code;
 }
 
-void Volarik::Click(int id) const { ::SendMessageA(Item(id), BM_CLICK, 0, 0); }
+void Volarik::Click(int id) const { SendBounded(Item(id), BM_CLICK, 0, 0); }
 
 void Volarik::PostClick(int id) const {
   ::PostMessageA(main_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
@@ -186,7 +200,7 @@ void Volarik::PostClick(int id) const {
 
 std::vector<std::vector<std::string>> Volarik::Rows() const {
   RemoteBuffer buffer(process_.hProcess);
-  const int count = static_cast<int>(::SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+  const int count = static_cast<int>(SendBounded(List(), LVM_GETITEMCOUNT, 0, 0));
   std::vector<std::vector<std::string>> rows;
   for (int row = 0; row < count; ++row) {
     std::vector<std::string> cells;
@@ -198,7 +212,7 @@ std::vector<std::vector<std::string>> Volarik::Rows() const {
       buffer.Write(&item, sizeof(item));
       const char none = '\0';
       buffer.Write(&none, 1, kTextOffset);
-      ::SendMessageA(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
+      SendBounded(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
       cells.push_back(buffer.ReadText(kTextOffset));
     }
     rows.push_back(cells);
@@ -208,14 +222,14 @@ std::vector<std::vector<std::string>> Volarik::Rows() const {
 
 std::vector<int> Volarik::Pictures() const {
   RemoteBuffer buffer(process_.hProcess);
-  const int count = static_cast<int>(::SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0));
+  const int count = static_cast<int>(SendBounded(List(), LVM_GETITEMCOUNT, 0, 0));
   std::vector<int> pictures;
   for (int row = 0; row < count; ++row) {
     LVITEMA item{};
     item.mask = LVIF_IMAGE;
     item.iItem = row;
     buffer.Write(&item, sizeof(item));
-    ::SendMessageA(List(), LVM_GETITEMA, 0, buffer.Address());
+    SendBounded(List(), LVM_GETITEMA, 0, buffer.Address());
     buffer.Read(&item, sizeof(item));
     pictures.push_back(item.iImage);
   }
@@ -224,16 +238,14 @@ std::vector<int> Volarik::Pictures() const {
 
 namespace {
 
-HWND HeaderOf(HWND list) {
-  return reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
-}
+HWND HeaderOf(HWND list) { return reinterpret_cast<HWND>(SendBounded(list, LVM_GETHEADER, 0, 0)); }
 
 }  // namespace
 
 std::vector<std::string> Volarik::Headers() const {
   RemoteBuffer buffer(process_.hProcess);
   const HWND header = HeaderOf(List());
-  const int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  const int count = static_cast<int>(SendBounded(header, HDM_GETITEMCOUNT, 0, 0));
   std::vector<std::string> headers;
   for (int column = 0; column < count; ++column) {
     HDITEMA item{};
@@ -241,7 +253,7 @@ std::vector<std::string> Volarik::Headers() const {
     item.pszText = buffer.At(kTextOffset);
     item.cchTextMax = kTextCapacity;
     buffer.Write(&item, sizeof(item));
-    ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
+    SendBounded(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
     headers.push_back(buffer.ReadText(kTextOffset));
   }
   return headers;
@@ -250,13 +262,13 @@ std::vector<std::string> Volarik::Headers() const {
 std::vector<int> Volarik::HeaderFormats() const {
   RemoteBuffer buffer(process_.hProcess);
   const HWND header = HeaderOf(List());
-  const int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+  const int count = static_cast<int>(SendBounded(header, HDM_GETITEMCOUNT, 0, 0));
   std::vector<int> formats;
   for (int column = 0; column < count; ++column) {
     HDITEMA item{};
     item.mask = HDI_FORMAT;
     buffer.Write(&item, sizeof(item));
-    ::SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
+    SendBounded(header, HDM_GETITEMA, static_cast<WPARAM>(column), buffer.Address());
     buffer.Read(&item, sizeof(item));
     formats.push_back(item.fmt & HDF_JUSTIFYMASK);
   }
@@ -264,11 +276,11 @@ std::vector<int> Volarik::HeaderFormats() const {
 }
 
 int Volarik::ColumnWidth(int column) const {
-  return static_cast<int>(::SendMessageA(List(), LVM_GETCOLUMNWIDTH, column, 0));
+  return static_cast<int>(SendBounded(List(), LVM_GETCOLUMNWIDTH, column, 0));
 }
 
 void Volarik::SetColumnWidth(int column, int width) const {
-  ::SendMessageA(List(), LVM_SETCOLUMNWIDTH, column, width);
+  SendBounded(List(), LVM_SETCOLUMNWIDTH, column, width);
 }
 
 void Volarik::SetCellText(int row, int column, const std::string& text) const {
@@ -278,7 +290,7 @@ void Volarik::SetCellText(int row, int column, const std::string& text) const {
   item.pszText = buffer.At(kTextOffset);
   buffer.Write(&item, sizeof(item));
   buffer.Write(text.c_str(), text.size() + 1, kTextOffset);
-  ::SendMessageA(List(), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
+  SendBounded(List(), LVM_SETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
 }
 
 RECT Volarik::ItemRect(int row) const {
@@ -286,7 +298,7 @@ RECT Volarik::ItemRect(int row) const {
   RECT rect{};
   rect.left = LVIR_BOUNDS;
   buffer.Write(&rect, sizeof(rect));
-  ::SendMessageA(List(), LVM_GETITEMRECT, static_cast<WPARAM>(row), buffer.Address());
+  SendBounded(List(), LVM_GETITEMRECT, static_cast<WPARAM>(row), buffer.Address());
   buffer.Read(&rect, sizeof(rect));
   return rect;
 }

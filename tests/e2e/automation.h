@@ -22,6 +22,13 @@ inline constexpr std::chrono::milliseconds kTimeout{20000};
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = kTimeout);
 
+// A message to a window of the program, answered within `timeout`: a case
+// whose message meets a busy or blocked program (a message box that stays
+// open) fails within seconds and names the message, instead of waiting for
+// good. 0 then.
+LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
 std::string WindowText(HWND window);
 // The text the system keeps for a window of another process, read without
 // a message, so it answers while the program's thread is busy.

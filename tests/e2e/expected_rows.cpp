@@ -70,13 +70,11 @@ std::vector<std::vector<std::string>> ExpectedRows(const std::string& letters) {
   return rows;
 }
 
-TableAndDrives StableScan(const Volarik& program, const std::string& letters) {
-  TableAndDrives table;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    const std::vector<Counts> before = CountsOf(letters);
-    program.Click(kScan);
-    table = {program.Rows(), ExpectedRows(letters)};
-    if (CountsOf(letters) == before) break;
-  }
-  return table;
+TableAndDrives ScanTable(const Volarik& program, const std::string& letters) {
+  program.Click(kScan);
+  return {program.Rows(), ExpectedRows(letters)};
+}
+
+bool DrivesOfFixedSizes() {
+  return ::GetFileAttributesA("C:\\volarik\\fixed-drives") != INVALID_FILE_ATTRIBUTES;
 }

@@ -23,7 +23,7 @@ class LeftButton : public ProgramTest {
 
   // A release handled in full, with no box left open.
   static void ExpectNoBox(const Volarik& program, LPARAM point) {
-    ::SendMessageA(program.Main(), WM_LBUTTONUP, 0, point);
+    SendBounded(program.Main(), WM_LBUTTONUP, 0, point);
     EXPECT_EQ(DialogsOf(program.ProcessId()), std::vector<HWND>{program.Main()});
   }
 };

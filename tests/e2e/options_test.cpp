@@ -22,14 +22,11 @@ class OptionsDialog : public ProgramTest {
   static std::vector<int> States(HWND dialog) {
     std::vector<int> states;
     for (int id : kBoxes) {
-      states.push_back(
-          static_cast<int>(::SendMessageA(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0)));
+      states.push_back(static_cast<int>(SendBounded(::GetDlgItem(dialog, id), BM_GETCHECK, 0, 0)));
     }
     return states;
   }
-  static void Toggle(HWND dialog, int id) {
-    ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-  }
+  static void Toggle(HWND dialog, int id) { SendBounded(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
   // Closes the dialog with a button, and waits until the main window works again.
   static void Close(const Volarik& program, HWND dialog, int button) {
     ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
@@ -37,7 +34,7 @@ class OptionsDialog : public ProgramTest {
     EXPECT_TRUE(
         WaitUntil([&] { return !::IsWindow(dialog) && ::IsWindowEnabled(program.Main()); }));
     // A message answered by the main window's thread runs after the options command.
-    ::SendMessageA(program.Main(), WM_NULL, 0, 0);
+    SendBounded(program.Main(), WM_NULL, 0, 0);
   }
 };
 

@@ -43,10 +43,14 @@ struct TableAndDrives {
   std::vector<std::vector<std::string>> expected;
 };
 
-// The table of a scan during which the drives did not change, with the rows
-// expected of them: scans again until the counts before and after a scan
-// agree, since other programs write to the same disks.
-TableAndDrives StableScan(const Volarik& program, const std::string& letters);
+// The table of a scan, with the rows expected of the drives.
+TableAndDrives ScanTable(const Volarik& program, const std::string& letters);
+
+// The session gave the listed drives fixed sizes that only the cases write
+// to (it needs root): only then do their figures stand still to be compared.
+bool DrivesOfFixedSizes();
+#define SKIP_UNLESS_DRIVES_OF_FIXED_SIZES() \
+  if (!DrivesOfFixedSizes()) GTEST_SKIP() << "the drives of fixed sizes need root"
 
 // The letters of the test prefix's drives that the table lists.
 inline constexpr const char* kListedLetters = "CDFGN";

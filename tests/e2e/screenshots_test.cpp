@@ -7,7 +7,7 @@ class Screenshots : public ProgramTest {
  protected:
   static void Settle(const Volarik& program) {
     ::UpdateWindow(program.Main());
-    ::SendMessageA(program.Main(), WM_NULL, 0, 0);
+    SendBounded(program.Main(), WM_NULL, 0, 0);
   }
 };
 

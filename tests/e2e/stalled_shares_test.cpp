@@ -58,62 +58,52 @@ TEST_P(StalledAtStart, TheWindowReachesOkInTimeWithEveryOtherDriveExact) {
     SetShare(letter, mode);
     stalledLetters += static_cast<char>(letter - 'a' + 'A');
   }
-  // Other programs write to the disks meanwhile: a start is judged when the
-  // drives' counts were the same before and after it.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    const std::vector<std::vector<std::string>> expected = ExpectedRows(kListedLetters);
-    const DWORD start = ::GetTickCount();
-    Volarik program(kProgramPath, Volarik::Wait::No);
-    int errorBoxes = 0;
-    ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
-    ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
-    const DWORD startToOk = ::GetTickCount() - start;
-    if (ExpectedRows(kListedLetters) != expected) continue;
-    EXPECT_LE(startToOk, kStartToOkLimit);
-    // Neither the counts nor the volume texts came: one box for each share.
-    EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
+  SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
+  const std::vector<std::vector<std::string>> expected = ExpectedRows(kListedLetters);
+  const DWORD start = ::GetTickCount();
+  Volarik program(kProgramPath, Volarik::Wait::No);
+  int errorBoxes = 0;
+  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
+  const DWORD startToOk = ::GetTickCount() - start;
+  EXPECT_LE(startToOk, kStartToOkLimit);
+  // Neither the counts nor the volume texts came: one box for each share.
+  EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
 
-    std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
-    std::vector<int> pictures = {1, 1, 2, 1, 3};
-    for (char letter : stalledLetters) {
-      wanted.push_back(StalledRow(letter));
-      pictures.push_back(5);
-    }
-    wanted.push_back(expected.back());
-    pictures.push_back(7);
-    EXPECT_EQ(program.Rows(), wanted);
-    EXPECT_EQ(program.Pictures(), pictures);
-
-    // A thread still blocked on a share keeps nothing from ending.
-    program.PostClick(kExit);
-    ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(program.ExitCode(), 0u);
-    return;
+  std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
+  std::vector<int> pictures = {1, 1, 2, 1, 3};
+  for (char letter : stalledLetters) {
+    wanted.push_back(StalledRow(letter));
+    pictures.push_back(5);
   }
-  FAIL() << "the drives' counts changed during every start";
+  wanted.push_back(expected.back());
+  pictures.push_back(7);
+  EXPECT_EQ(program.Rows(), wanted);
+  EXPECT_EQ(program.Pictures(), pictures);
+
+  // A thread still blocked on a share keeps nothing from ending.
+  program.PostClick(kExit);
+  ASSERT_TRUE(program.WaitForExit());
+  EXPECT_EQ(program.ExitCode(), 0u);
 }
 
 // A share that opens at once but whose free-space query fails.
 TEST_F(StalledShares, AShareWhoseFreeSpaceQueryFailsShowsPictureFiveAndNoFigures) {
+  SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
   SetShare('r', "broken");
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    const std::vector<std::string> sums = ExpectedRows(kListedLetters).back();
-    Volarik program(kProgramPath, Volarik::Wait::No);
-    int errorBoxes = 0;
-    ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
-    const std::vector<std::vector<std::string>> rows = program.Rows();
-    const std::vector<int> pictures = program.Pictures();
-    if (ExpectedRows(kListedLetters).back() != sums) continue;
-    ASSERT_EQ(rows.size(), 7u);
-    EXPECT_EQ(rows[5][2], "R:");
-    EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
-                ElementsAre("", "", ""));
-    EXPECT_EQ(pictures[5], 5);
-    // The sums are the other drives' alone.
-    EXPECT_EQ(rows.back(), sums);
-    return;
-  }
-  FAIL() << "the drives' counts changed during every start";
+  const std::vector<std::string> sums = ExpectedRows(kListedLetters).back();
+  Volarik program(kProgramPath, Volarik::Wait::No);
+  int errorBoxes = 0;
+  ASSERT_TRUE(program.WaitForMainWindow([&] { CloseErrorBoxes(program, errorBoxes); }));
+  const std::vector<std::vector<std::string>> rows = program.Rows();
+  const std::vector<int> pictures = program.Pictures();
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[5][2], "R:");
+  EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
+              ElementsAre("", "", ""));
+  EXPECT_EQ(pictures[5], 5);
+  // The sums are the other drives' alone.
+  EXPECT_EQ(rows.back(), sums);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,7 +150,7 @@ TEST_F(StalledShares, TheWindowPaintsWhileARescanWaits) {
   CloseErrorBoxes(program, errorBoxes);
   EXPECT_EQ(errorBoxes, 1);
   ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(status) == "ok"; }));
-  ::SendMessageA(program.Main(), WM_NULL, 0, 0);
+  SendBounded(program.Main(), WM_NULL, 0, 0);
   EXPECT_EQ(DialogsOf(program.ProcessId()), std::vector<HWND>{program.Main()});
 }
 

@@ -22,8 +22,8 @@ TEST_F(StandardUser, KeepsTheSettingsInTheUsersKeyWhereTheMachinesCannotBeWritte
     program.PostClick(kConfig);
     const HWND dialog = WaitForDialog(program.ProcessId(), "Volarik - config");
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(::SendMessageA(::GetDlgItem(dialog, kEnglishBox), BM_GETCHECK, 0, 0), BST_CHECKED);
-    ::SendMessageA(::GetDlgItem(dialog, kCustomWidthsBox), BM_CLICK, 0, 0);
+    EXPECT_EQ(SendBounded(::GetDlgItem(dialog, kEnglishBox), BM_GETCHECK, 0, 0), BST_CHECKED);
+    SendBounded(::GetDlgItem(dialog, kCustomWidthsBox), BM_CLICK, 0, 0);
     ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
     program.SetColumnWidth(0, 120);

@@ -81,10 +81,11 @@ TEST_F(StartUp, ShowsTheMainWindowAsItsTemplateLaysItOut) {
 }
 
 TEST_F(StartUp, ListsTheDrivesInLetterOrderWithTheirFigures) {
+  SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
   Volarik program;
   ASSERT_TRUE(program.Started());
   EXPECT_THAT(program.Headers(), ElementsAre("Name", "Format", "LW", "insg.", "belegt", "frei"));
-  const TableAndDrives table = StableScan(program, kListedLetters);
+  const TableAndDrives table = ScanTable(program, kListedLetters);
   EXPECT_EQ(table.shown, table.expected);
   ASSERT_EQ(table.shown.size(), 6u);
   EXPECT_EQ(table.shown[1][0], "DATEN");

@@ -8,7 +8,8 @@ class TmpfsDrives : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    if (::GetFileAttributesA("C:\\volarik\\tmpfs-available") == INVALID_FILE_ATTRIBUTES) {
+    if (!DrivesOfFixedSizes() ||
+        ::GetFileAttributesA("C:\\volarik\\tmpfs-available") == INVALID_FILE_ATTRIBUTES) {
       GTEST_SKIP() << "no tmpfs drives of 16 TiB, 20 TiB and 700 KiB: mounting them needs root";
     }
   }
@@ -20,7 +21,7 @@ class TmpfsDrives : public ProgramTest {
 TEST_F(TmpfsDrives, ShowTheirTrueSizes) {
   Volarik program;
   ASSERT_TRUE(program.Started());
-  const TableAndDrives table = StableScan(program, "CDFGNTUV");
+  const TableAndDrives table = ScanTable(program, "CDFGNTUV");
   EXPECT_EQ(table.shown, table.expected);
   ASSERT_EQ(table.shown.size(), 9u);
   EXPECT_EQ(table.shown[5][2], "T:");
