@@ -10,7 +10,6 @@ namespace {
 // gives them.
 struct Counts {
   ULONGLONG available = 0, total = 0;
-  bool operator==(const Counts&) const = default;
 };
 
 Counts CountsOf(char letter) {
@@ -18,12 +17,6 @@ Counts CountsOf(char letter) {
   ULARGE_INTEGER available{}, total{}, free{};
   ::GetDiskFreeSpaceExA(root, &available, &total, &free);
   return {available.QuadPart, total.QuadPart};
-}
-
-std::vector<Counts> CountsOf(const std::string& letters) {
-  std::vector<Counts> all;
-  for (char letter : letters) all.push_back(CountsOf(letter));
-  return all;
 }
 
 // Thousandths of a megabyte: "0,ddd" above zero, else plain decimal.

@@ -4,6 +4,9 @@ namespace {
 
 class Floppies : public ProgramTest {};
 
+// B:'s disk: the folder its letter points at.
+constexpr const char* kSecondFloppy = "C:\\volarik\\floppy-b";
+
 bool ListsFloppyLetters(const Volarik& program) {
   for (const auto& row : program.Rows()) {
     if (row[2] == "A:" || row[2] == "B:") return true;
@@ -11,9 +14,13 @@ bool ListsFloppyLetters(const Volarik& program) {
   return false;
 }
 
+// Both floppies hold a disk here: with floppies off neither is asked.
 TEST_F(Floppies, OffNeverListsAOrB) {
+  ASSERT_TRUE(::CreateDirectoryA(kSecondFloppy, nullptr));
   Volarik program;
-  ASSERT_TRUE(program.Started());
+  const bool started = program.Started();
+  ::RemoveDirectoryA(kSecondFloppy);
+  ASSERT_TRUE(started);
   EXPECT_FALSE(ListsFloppyLetters(program));
   EXPECT_EQ(program.Rows().size(), 6u);
 }
