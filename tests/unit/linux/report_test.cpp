@@ -116,13 +116,14 @@ TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const std::string mounts =
       "unshare -m --propagation private sh -c 'd=$(mktemp -d) && for i in $(seq 30); do mkdir "
-      "$d/$i && mount -t tmpfs -o size=1m volarik $d/$i; done && exec " +
+      "$d/$i && mount -t tmpfs -o size=1m volarik $d/$i; done && " +
       kReport;
-  const CommandResult german = RunCommand(mounts + "' 2>&1");
+  const std::string cleanup = "; umount $d/*; rm -rf $d";
+  const CommandResult german = RunCommand(mounts + cleanup + "' 2>&1");
   if (german.output.find("unshare") != std::string::npos) GTEST_SKIP() << german.output;
   EXPECT_THAT(german.output,
               testing::ContainsRegex("\\([0-9]+ weitere Dateisysteme nach Z nicht gezeigt\\)"));
-  const CommandResult english = RunCommand(mounts + " --english' 2>&1");
+  const CommandResult english = RunCommand(mounts + " --english" + cleanup + "' 2>&1");
   EXPECT_THAT(english.output,
               testing::ContainsRegex("\\([0-9]+ more file systems past Z not listed\\)"));
 }
@@ -137,7 +138,7 @@ TEST(ReportCommand, ADeadMountNeverHoldsTheReport) {
     GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
   }
   const std::string script =
-      "d=$(mktemp -d) && echo dead >$d/mode && pids= && "
+      "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && echo dead >$d/mode && pids= && "
       "for i in 1 2 3; do mkdir $d/m$i; " +
       fileSystem +
       " $d/mode $d/m$i >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
@@ -147,7 +148,8 @@ TEST(ReportCommand, ADeadMountNeverHoldsTheReport) {
       kReport +
       " --english | cat >$d/out; "
       "echo elapsed $(( ($(date +%s%N) - start) / 1000000 )); "
-      "echo rows $(grep -c \"$d/m[123] *$\" $d/out); kill -9 $pids";
+      "echo rows $(grep -c \"$d/m[123] *$\" $d/out); kill -9 $pids; "
+      "for i in 1 2 3; do umount -l $d/m$i; done; rm -rf $d";
   const CommandResult result =
       RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
   if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
@@ -193,7 +195,7 @@ TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
       // The askers of this case are those with its runtime directory.
       "n=0; for p in $(pgrep -f volarik-report); do tr \"\\0\" \"\\n\" </proc/$p/environ "
       "2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; echo askers $n; "
-      "pkill -KILL -f \"stalling_fs $d/mode\"; umount -l $d/remote";
+      "pkill -KILL -f \"stalling_fs $d/mode\"; umount -l $d/remote; umount $d/local; rm -rf $d";
   const CommandResult result =
       RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
   if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
@@ -429,6 +431,12 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
                     " " + row.cells[5] + "\n";
         }
       }
+      for (const char* size : sizes) {
+        const std::string target = root + "/" + size;
+        ::umount(target.c_str());
+        ::rmdir(target.c_str());
+      }
+      ::rmdir(root.c_str());
     }
     (void)!::write(pipeEnds[1], report.data(), report.size());
     ::_exit(0);
