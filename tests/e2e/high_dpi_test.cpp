@@ -85,4 +85,34 @@ TEST_F(HighDpi, TheWindowGrowsWithTheFontAndTheColumnsWithIt) {
   EXPECT_TRUE(SaveScreenshot(main, "main-144dpi"));
 }
 
+// With custom widths: a width the user sets is stored at 96 dpi, and OK in
+// the options shows the kept widths scaled once, not twice.
+TEST_F(HighDpi, CustomWidthsAreStoredAt96DpiAndShownScaledOnce) {
+  settings_key::SetString("spaltenbreite", kEin);
+  const std::uint32_t kept[] = {100, 50, 40, 60, 62, 64};
+  for (int column = 0; column < 6; ++column) {
+    settings_key::SetDword(("spalte" + std::to_string(column)).c_str(), kept[column]);
+  }
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(program.ColumnWidth(0), 150);
+
+  program.PostClick(kConfig);
+  const HWND dialog = WaitForDialog(program.ProcessId(), "Volarik - config");
+  ASSERT_NE(dialog, nullptr);
+  ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) && ::IsWindowEnabled(program.Main()); }));
+  const int shown[] = {150, 75, 60, 90, 93, 96};
+  for (int column = 0; column < 6; ++column) {
+    EXPECT_EQ(program.ColumnWidth(column), shown[column]) << column;
+  }
+
+  program.SetColumnWidth(2, 99);
+  program.PostClick(kExit);
+  ASSERT_TRUE(program.WaitForExit());
+  const settings_key::Value stored = settings_key::Read("spalte2");
+  const std::uint32_t expected = 66;  // 99 pixels at 144 dpi
+  EXPECT_EQ(stored.bytes, std::string(reinterpret_cast<const char*>(&expected), 4));
+}
+
 }  // namespace
