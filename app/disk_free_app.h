@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/win_app.h"
+#include "platform/win32/painting_wait.h"
 #include "platform/win32/win32_drive_queries.h"
 #include "platform/win32/win32_registry.h"
 #include "ui/process_state.h"
@@ -14,6 +15,7 @@ class CDiskFreeApp : public CWinApp {
 
  private:
   ProcessState state;
-  Win32DriveQueries drives;
+  // The window keeps painting while the drives are asked.
+  Win32DriveQueries drives{RunningSystem(), WaitWhilePainting};
   Win32Registry registry;
 };

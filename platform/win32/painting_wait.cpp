@@ -9,15 +9,14 @@ BOOL CALLBACK PaintNow(HWND window, LPARAM) {
 
 }  // namespace
 
-void WaitWhilePainting(HANDLE event, DWORD milliseconds) {
+bool WaitWhilePainting(HANDLE event, DWORD milliseconds) {
   const DWORD start = ::GetTickCount();
   for (;;) {
     const DWORD waited = ::GetTickCount() - start;
-    if (waited >= milliseconds) return;
-    if (::MsgWaitForMultipleObjects(1, &event, FALSE, milliseconds - waited, QS_PAINT) !=
-        WAIT_OBJECT_0 + 1) {
-      return;
-    }
+    if (waited >= milliseconds) return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    const DWORD woken =
+        ::MsgWaitForMultipleObjects(1, &event, FALSE, milliseconds - waited, QS_PAINT);
+    if (woken != WAIT_OBJECT_0 + 1) return woken == WAIT_OBJECT_0;
     ::EnumThreadWindows(::GetCurrentThreadId(), PaintNow, 0);
   }
 }

@@ -1,94 +1,20 @@
 #include "platform/win32/win32_drive_queries.h"
 
-#include "platform/win32/painting_wait.h"
-
 namespace {
 
 // The UNC root text, closing backslash and terminator included, fits in
 // this many characters, as the drive table's text buffer does.
 constexpr DWORD kUncCapacity = 59;
 
-// What the scan and the drives' threads share. The last of them to let go
-// frees it, so a thread that answers after the deadline writes into memory
-// of its own.
-struct Gathering {
-  explicit Gathering(const Win32DriveSystem& calls) : system(calls) {
-    ::InitializeCriticalSection(&lock);
-  }
-  Gathering(const Gathering&) = delete;
-  Gathering& operator=(const Gathering&) = delete;
-  ~Gathering() {
-    ::DeleteCriticalSection(&lock);
-    ::CloseHandle(allAnswered);
-  }
-
-  const Win32DriveSystem system;
-  CRITICAL_SECTION lock;
-  HANDLE allAnswered = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  // The scan's hold and one per running drive thread.
-  LONG holders = 1;
-  // The drive threads still asking, and one for the scan while it starts them.
-  LONG asking = 1;
-  DriveAnswerTable answers;
-};
-
-void LetGo(Gathering* gathering) {
-  if (::InterlockedDecrement(&gathering->holders) == 0) delete gathering;
-}
-
-void FinishAsking(Gathering* gathering) {
-  if (::InterlockedDecrement(&gathering->asking) == 0) ::SetEvent(gathering->allAnswered);
-}
-
-struct DriveJob {
-  Gathering* gathering;
-  int driveNumber;
-};
-
-DWORD WINAPI AskDriveOnItsThread(void* parameter) {
-  const DriveJob job = *static_cast<DriveJob*>(parameter);
-  delete static_cast<DriveJob*>(parameter);
-  Gathering* gathering = job.gathering;
-  Win32DriveQueries queries(gathering->system);
-  DriveAnswers answers;
-  AskDrive(queries, RootPath(job.driveNumber), answers, [&](const DriveAnswers& sofar) {
-    ::EnterCriticalSection(&gathering->lock);
-    gathering->answers[job.driveNumber - 1] = sofar;
-    ::LeaveCriticalSection(&gathering->lock);
-  });
-  FinishAsking(gathering);
-  LetGo(gathering);
-  return 0;
-}
-
 }  // namespace
 
+bool WaitOnly(HANDLE event, DWORD milliseconds) {
+  return ::WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+}
+
 DriveAnswerTable Win32DriveQueries::AskDrives(int firstDrive) {
-  // Letters that are not present cannot open; they need no thread.
-  const DWORD present = system_.getLogicalDrives();
-  auto* gathering = new Gathering(system_);
-  for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
-    if ((present & (1u << (driveNumber - 1))) == 0) continue;
-    ::InterlockedIncrement(&gathering->holders);
-    ::InterlockedIncrement(&gathering->asking);
-    auto* job = new DriveJob{gathering, driveNumber};
-    const HANDLE thread = ::CreateThread(nullptr, 0, AskDriveOnItsThread, job, 0, nullptr);
-    if (thread != nullptr) {
-      ::CloseHandle(thread);
-    } else {
-      // Without a thread the drive stays unanswered, as one past the deadline.
-      delete job;
-      FinishAsking(gathering);
-      LetGo(gathering);
-    }
-  }
-  FinishAsking(gathering);
-  WaitWhilePainting(gathering->allAnswered, static_cast<DWORD>(kScanDeadline.count()));
-  ::EnterCriticalSection(&gathering->lock);
-  const DriveAnswerTable answers = gathering->answers;
-  ::LeaveCriticalSection(&gathering->lock);
-  LetGo(gathering);
-  return answers;
+  lastAnswers_ = AskDrivesWithin(system_, firstDrive, lastAnswers_, wait_);
+  return lastAnswers_;
 }
 
 bool Win32DriveQueries::RootOpens(const std::string& root) {

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/win32/drive_asking.h"
 #include "platform/win32/win32_drive_system.h"
 #include "survey/drive_queries.h"
 
+// Waits without painting: for a program without windows.
+bool WaitOnly(HANDLE event, DWORD milliseconds);
+
 // The drive queries of the Win32 kernel. A scan asks every present drive at
-// once, each on a thread of its own, and waits kScanDeadline at most: a
-// share whose server is gone blocks its thread, never the window. A thread
-// still blocked then is left behind; it holds its own share of the answers
-// and touches nothing else.
+// once and waits kScanDeadline at most (AskDrivesWithin): a share whose
+// server is gone blocks a worker, never the window, and a drive still
+// blocked from an earlier scan is not asked again until it has answered.
 class Win32DriveQueries : public DriveQueries {
  public:
-  explicit Win32DriveQueries(const Win32DriveSystem& system = RunningSystem()) : system_(system) {}
+  explicit Win32DriveQueries(const Win32DriveSystem& system = RunningSystem(),
+                             PaintingWait wait = WaitOnly)
+      : system_(system), wait_(wait) {}
 
   DriveAnswerTable AskDrives(int firstDrive) override;
 
@@ -27,4 +32,6 @@ class Win32DriveQueries : public DriveQueries {
 
  private:
   Win32DriveSystem system_;
+  PaintingWait wait_;
+  DriveAnswerTable lastAnswers_;
 };

@@ -39,9 +39,11 @@ class StalledShares : public ProgramTest {
     }
   }
 
-  // The row of a drive whose counts and volume texts did not come in time.
+  // The row of a drive whose counts did not come in time. Its volume texts
+  // came: they are asked beside the counts, not after them, and Wine's
+  // shares answer them without the server.
   static std::vector<std::string> StalledRow(char letter) {
-    return {"", "", std::string{letter, ':'}, "", "", ""};
+    return {"", "NTFS", std::string{letter, ':'}, "", "", ""};
   }
 };
 
@@ -67,8 +69,8 @@ TEST_P(StalledAtStart, TheWindowReachesOkInTimeWithEveryOtherDriveExact) {
   ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(program.Item(kStatus)) == "ok"; }));
   const DWORD startToOk = ::GetTickCount() - start;
   EXPECT_LE(startToOk, kStartToOkLimit);
-  // Neither the counts nor the volume texts came: one box for each share.
-  EXPECT_EQ(errorBoxes, static_cast<int>(stalledLetters.size()));
+  // The volume texts came: no box.
+  EXPECT_EQ(errorBoxes, 0);
 
   std::vector<std::vector<std::string>> wanted(expected.begin(), expected.end() - 1);
   std::vector<int> pictures = {1, 1, 2, 1, 3};
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // While a rescan waits for a dead share, the window paints: the list shows
 // the emptied table, not the last scan's; a click on Info in the middle of
-// the scan opens nothing.
+// the scan opens nothing until the scan has ended.
 TEST_F(StalledShares, TheWindowPaintsWhileARescanWaits) {
   Volarik program;
   ASSERT_TRUE(program.Started());
@@ -134,24 +136,22 @@ TEST_F(StalledShares, TheWindowPaintsWhileARescanWaits) {
   ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(status) == "in Arbeit"; }));
   program.PostClick(kInfo);
 
-  // Until the scan's own box comes at the deadline, no dialog opens and the
-  // list on the screen changes.
+  // Until the scan ends at the deadline, no dialog opens and the list on
+  // the screen changes.
   bool repainted = false;
-  WaitUntil([&] {
+  bool dialogDuringTheScan = false;
+  ASSERT_TRUE(WaitUntil([&] {
     repainted = repainted || ScreenPixelsOf(program.List()) != lastScan;
-    return DialogsOf(program.ProcessId()).size() > 1;
-  });
+    if (StoredWindowText(status) == "ok") return true;
+    dialogDuringTheScan = dialogDuringTheScan || DialogsOf(program.ProcessId()).size() > 1;
+    return false;
+  }));
   EXPECT_TRUE(repainted);
-  const std::vector<HWND> dialogs = DialogsOf(program.ProcessId());
-  ASSERT_EQ(dialogs.size(), 2u);
-  const HWND box = dialogs[0] == program.Main() ? dialogs[1] : dialogs[0];
-  EXPECT_EQ(MessageBoxText(box), "ERROR");
-  int errorBoxes = 0;
-  CloseErrorBoxes(program, errorBoxes);
-  EXPECT_EQ(errorBoxes, 1);
-  ASSERT_TRUE(WaitUntil([&] { return StoredWindowText(status) == "ok"; }));
-  SendBounded(program.Main(), WM_NULL, 0, 0);
-  EXPECT_EQ(DialogsOf(program.ProcessId()), std::vector<HWND>{program.Main()});
+  EXPECT_FALSE(dialogDuringTheScan);
+  // The click waited for the end of the scan's wait, as all input does.
+  const HWND about = WaitForDialog(program.ProcessId(), "Info");
+  if (about != nullptr) ::PostMessageA(about, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return DialogsOf(program.ProcessId()).size() == 1; }));
 }
 
 }  // namespace

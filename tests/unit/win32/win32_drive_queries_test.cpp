@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,20 +23,27 @@ struct FakeDrive {
   // whose server is gone.
   HANDLE blockFreeSpace = nullptr;
   const char* remoteName = nullptr;
+  // Every call of this drive takes this long: a share that answers late.
+  DWORD delay = 0;
 };
 
 std::mutex callsLock;
 std::map<char, FakeDrive> fakeDrives;
 std::vector<std::string> calls;
 
-void Record(const char* call, LPCSTR path) {
-  const std::lock_guard lock(callsLock);
-  calls.push_back(std::string(call) + " " + path);
-}
-
 const FakeDrive* DriveAt(LPCSTR path) {
   const auto found = fakeDrives.find(path[0]);
   return found != fakeDrives.end() ? &found->second : nullptr;
+}
+
+void Record(const char* call, LPCSTR path) {
+  {
+    const std::lock_guard lock(callsLock);
+    calls.push_back(std::string(call) + " " + path);
+  }
+  if (const FakeDrive* drive = DriveAt(path); drive != nullptr && drive->delay != 0) {
+    ::Sleep(drive->delay);
+  }
 }
 
 DWORD WINAPI FakeLogicalDrives() {
@@ -124,10 +132,14 @@ TEST_F(Win32Drives, AsksEachDriveEachThingOnceAndLocalDrivesNeverForAConnection)
   fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\server\\share"};
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
+  // After the root, the calls run side by side, in any order.
+  using testing::UnorderedElementsAre;
   EXPECT_THAT(CallsOf('C'),
-              ElementsAre("open C:\\", "type C:\\", "free space C:\\", "volume C:\\"));
-  EXPECT_THAT(CallsOf('N'), ElementsAre("open N:\\", "type N:\\", "free space N:\\", "volume N:\\",
-                                        "connection N:"));
+              UnorderedElementsAre("open C:\\", "type C:\\", "free space C:\\", "volume C:\\"));
+  EXPECT_EQ(CallsOf('C').front(), "open C:\\");
+  EXPECT_THAT(CallsOf('N'), UnorderedElementsAre("open N:\\", "type N:\\", "free space N:\\",
+                                                 "volume N:\\", "connection N:"));
+  EXPECT_EQ(CallsOf('N').front(), "open N:\\");
   EXPECT_EQ(answers['N' - 'A'].unc, "\\\\server\\share\\");
   EXPECT_FALSE(answers['C' - 'A'].unc);
 }
@@ -197,7 +209,7 @@ TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
     EXPECT_TRUE(dead.rootOpens);
     EXPECT_EQ(dead.type, static_cast<std::uint32_t>(DRIVE_REMOTE));
     EXPECT_FALSE(dead.counts);
-    EXPECT_FALSE(dead.volume);
+    EXPECT_TRUE(dead.volume);  // asked beside the free space, not after it
   }
 
   // Answering late, the threads write only into what they hold themselves,
@@ -209,6 +221,48 @@ TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
   const DriveAnswerTable again = queries.AskDrives(3);
   EXPECT_TRUE(again['N' - 'A'].counts);
   ::CloseHandle(release);
+}
+
+// A drive still blocked from an earlier scan is not asked again: a hundred
+// rescans with a dead share make no new call of it and wait for nothing,
+// and it shows as the first scan left it. Once it answers, it is asked again.
+TEST_F(Win32Drives, ADriveStillBlockedIsNotAskedAgain) {
+  const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  fakeDrives['C'] = {};
+  fakeDrives['N'] = {DRIVE_REMOTE};
+  fakeDrives['N'].blockFreeSpace = release;
+  Win32DriveQueries queries(system);
+  const DriveAnswers first = queries.AskDrives(3)['N' - 'A'];
+  const DWORD start = ::GetTickCount();
+  for (int scan = 0; scan < 100; ++scan) {
+    const DriveAnswerTable again = queries.AskDrives(3);
+    EXPECT_TRUE(again['C' - 'A'].counts) << scan;
+    EXPECT_EQ(again['N' - 'A'].rootOpens, first.rootOpens) << scan;
+    EXPECT_FALSE(again['N' - 'A'].counts) << scan;
+  }
+  EXPECT_LT(::GetTickCount() - start, static_cast<DWORD>(kScanDeadline.count()));
+  const auto asked = CallsOf('N');
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "free space N:\\"), 1);
+
+  ::SetEvent(release);
+  fakeDrives['N'].blockFreeSpace = nullptr;
+  for (int wait = 0; wait < 100 && !queries.AskDrives(3)['N' - 'A'].counts; ++wait) ::Sleep(20);
+  EXPECT_TRUE(queries.AskDrives(3)['N' - 'A'].counts);
+  ::CloseHandle(release);
+}
+
+// A share whose every call takes 0.6 s still answers in full: after its
+// root, its calls run side by side instead of one after the other.
+TEST_F(Win32Drives, ADriveWhoseEveryCallIsSlowAnswersInFull) {
+  fakeDrives['C'] = {};
+  fakeDrives['S'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\slow\\share"};
+  fakeDrives['S'].delay = 600;
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_TRUE(answers['S' - 'A'].counts);
+  EXPECT_TRUE(answers['S' - 'A'].volume);
+  EXPECT_EQ(answers['S' - 'A'].unc, "\\\\slow\\share\\");
+  EXPECT_TRUE(answers['C' - 'A'].counts);
 }
 
 }  // namespace

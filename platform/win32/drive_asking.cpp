@@ -1,0 +1,190 @@
+#include "platform/win32/drive_asking.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/win32/win32_drive_queries.h"
+
+namespace {
+
+// A worker's stack: the calls need little, the network providers that the
+// share's call loads a little more.
+constexpr SIZE_T kWorkerStack = 256 * 1024;
+// Past this many workers a scan waits for those it has.
+constexpr int kMostWorkers = 64;
+// How long the queue may stand before a scan starts another worker for it:
+// the workers it has are then slow or stuck.
+constexpr DWORD kStandingQueue = 30;
+
+// Per drive, how many of its calls are running now, in any scan: a drive
+// with a call still stuck from an earlier scan gets no new one.
+LONG runningCalls[kDriveCount];
+
+enum class Call { Open, Type, Space, Volume, Share };
+
+struct Item {
+  int drive;  // 0 for A
+  Call call;
+};
+
+// What a scan and its workers share. The last of them to let go frees it,
+// so a worker that answers after the deadline writes into memory of its own.
+struct Gathering {
+  explicit Gathering(const Win32DriveSystem& calls) : system(calls) {
+    ::InitializeCriticalSection(&lock);
+  }
+  Gathering(const Gathering&) = delete;
+  Gathering& operator=(const Gathering&) = delete;
+  ~Gathering() {
+    ::DeleteCriticalSection(&lock);
+    ::CloseHandle(done);
+  }
+
+  const Win32DriveSystem system;
+  CRITICAL_SECTION lock;
+  HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  LONG holders = 1;  // the scan's hold and one per worker
+  std::deque<Item> queue;
+  int running = 0;
+  bool closed = false;  // past the deadline: no item is taken any more
+  DriveAnswerTable answers;
+};
+
+void LetGo(Gathering* gathering) {
+  if (::InterlockedDecrement(&gathering->holders) == 0) delete gathering;
+}
+
+// Asks one thing of a drive; the answer goes into `answers`, and the calls
+// that follow from it into the queue.
+void Ask(Win32DriveQueries& queries, const Item& item, DriveAnswers& answers,
+         std::deque<Item>& next) {
+  const std::string root = RootPath(item.drive + 1);
+  switch (item.call) {
+    case Call::Open:
+      answers.rootOpens = queries.RootOpens(root);
+      // A drive whose root does not open is asked nothing more; the rest
+      // are asked side by side, each with the whole deadline.
+      if (answers.rootOpens) {
+        next.push_back({item.drive, Call::Type});
+        next.push_back({item.drive, Call::Space});
+        next.push_back({item.drive, Call::Volume});
+      }
+      break;
+    case Call::Type:
+      answers.type = queries.DriveType(root);
+      if (answers.type == kDriveRemote) next.push_back({item.drive, Call::Share});
+      break;
+    case Call::Space:
+      if (ClusterCounts counts; queries.FreeSpace(root, counts)) answers.counts = counts;
+      break;
+    case Call::Volume:
+      if (VolumeTexts volume; queries.VolumeInformation(root, volume.label, volume.fileSystem)) {
+        answers.volume = std::move(volume);
+      }
+      break;
+    case Call::Share:
+      if (std::string unc; queries.DrivePathToUnc(root, unc)) answers.unc = std::move(unc);
+      break;
+  }
+}
+
+DWORD WINAPI Work(void* parameter) {
+  auto* gathering = static_cast<Gathering*>(parameter);
+  Win32DriveQueries queries(gathering->system);
+  ::EnterCriticalSection(&gathering->lock);
+  while (!gathering->closed && !gathering->queue.empty()) {
+    const Item item = gathering->queue.front();
+    gathering->queue.pop_front();
+    ++gathering->running;
+    DriveAnswers answers = gathering->answers[item.drive];
+    ::InterlockedIncrement(&runningCalls[item.drive]);
+    ::LeaveCriticalSection(&gathering->lock);
+
+    std::deque<Item> next;
+    Ask(queries, item, answers, next);
+
+    ::EnterCriticalSection(&gathering->lock);
+    ::InterlockedDecrement(&runningCalls[item.drive]);
+    --gathering->running;
+    if (!gathering->closed) {
+      // Each call writes its own fields: merged into what the others gave.
+      DriveAnswers& shown = gathering->answers[item.drive];
+      switch (item.call) {
+        case Call::Open:
+          shown.rootOpens = answers.rootOpens;
+          break;
+        case Call::Type:
+          shown.type = answers.type;
+          break;
+        case Call::Space:
+          shown.counts = answers.counts;
+          break;
+        case Call::Volume:
+          shown.volume = answers.volume;
+          break;
+        case Call::Share:
+          shown.unc = answers.unc;
+          break;
+      }
+      gathering->queue.insert(gathering->queue.end(), next.begin(), next.end());
+    }
+    if (gathering->queue.empty() && gathering->running == 0) ::SetEvent(gathering->done);
+  }
+  ::LeaveCriticalSection(&gathering->lock);
+  LetGo(gathering);
+  return 0;
+}
+
+bool StartWorker(Gathering* gathering) {
+  ::InterlockedIncrement(&gathering->holders);
+  const HANDLE thread = ::CreateThread(nullptr, kWorkerStack, Work, gathering,
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) {
+    LetGo(gathering);
+    return false;
+  }
+  ::CloseHandle(thread);
+  return true;
+}
+
+}  // namespace
+
+DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
+                                 const DriveAnswerTable& earlier, const PaintingWait& wait) {
+  auto* gathering = new Gathering(system);
+  // Letters that are not present cannot open: they are not asked. A drive
+  // whose call of an earlier scan is still stuck is shown as that scan left
+  // it, without a new call.
+  const DWORD present = system.getLogicalDrives();
+  for (int drive = firstDrive - 1; drive < kDriveCount; ++drive) {
+    if ((present & (1u << drive)) == 0) continue;
+    if (::InterlockedCompareExchange(&runningCalls[drive], 0, 0) != 0) {
+      gathering->answers[drive] = earlier[drive];
+    } else {
+      gathering->queue.push_back({drive, Call::Open});
+    }
+  }
+  if (gathering->queue.empty()) ::SetEvent(gathering->done);
+
+  // One worker first; another whenever the queue has stood a while, so
+  // that local drives share a thread and each slow call gets one of its own.
+  const DWORD start = ::GetTickCount();
+  const DWORD deadline = static_cast<DWORD>(kScanDeadline.count());
+  int workers = StartWorker(gathering) ? 1 : 0;
+  for (;;) {
+    const DWORD waited = ::GetTickCount() - start;
+    if (waited >= deadline) break;
+    if (wait(gathering->done, std::min(kStandingQueue, deadline - waited))) break;
+    ::EnterCriticalSection(&gathering->lock);
+    const bool standing = !gathering->queue.empty();
+    ::LeaveCriticalSection(&gathering->lock);
+    if (standing && workers < kMostWorkers && StartWorker(gathering)) ++workers;
+  }
+
+  ::EnterCriticalSection(&gathering->lock);
+  gathering->closed = true;
+  const DriveAnswerTable answers = gathering->answers;
+  ::LeaveCriticalSection(&gathering->lock);
+  LetGo(gathering);
+  return answers;
+}

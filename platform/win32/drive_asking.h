@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/win32/win32_drive_system.h"
+#include "survey/drive_answers.h"
+
+// Waits until `event` is set (true) or `milliseconds` have passed (false);
+// a window's wait keeps it painted meanwhile.
+using PaintingWait = bool (*)(HANDLE event, DWORD milliseconds);
+
+// Asks the present drives from `firstDrive` on, all at once, under one
+// deadline (kScanDeadline). The calls are queued for workers: one to begin
+// with, and another each time the queue has stood a short while, so that
+// local drives share a thread and every call that is slow or stuck gets one
+// of its own; after a drive's root has opened, its other calls run side by
+// side, each with the whole deadline. A worker still stuck at the deadline
+// is left behind; it holds its own share of the answers and touches nothing
+// else. A drive whose call of an earlier scan is still stuck is not asked
+// again: it keeps the answers `earlier` gave it.
+DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
+                                 const DriveAnswerTable& earlier, const PaintingWait& wait);
