@@ -3,23 +3,32 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
-// The user's key first, if any; then the machine's.
+// Both builds keep their settings in one view of the registry: the 64-bit
+// one on 64-bit Windows (32-bit Windows has only one and ignores the flag).
+constexpr REGSAM kSharedView = KEY_WOW64_64KEY;
+
+// The user's key first, if any; then the machine's; then, where the machine
+// has no key in the shared view, the one an earlier 32-bit version left in
+// the 32-bit view, as the starting point.
 class Win32RegistryKey : public RegistryKey {
  public:
-  Win32RegistryKey(HKEY user, HKEY machine) : user_(user), machine_(machine) {}
+  Win32RegistryKey(HKEY user, HKEY machine, HKEY earlier)
+      : user_(user), machine_(machine), earlier_(earlier) {}
   Win32RegistryKey(const Win32RegistryKey&) = delete;
   Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
   ~Win32RegistryKey() override {
-    if (user_ != nullptr) ::RegCloseKey(user_);
-    if (machine_ != nullptr) ::RegCloseKey(machine_);
+    for (HKEY key : {user_, machine_, earlier_}) {
+      if (key != nullptr) ::RegCloseKey(key);
+    }
   }
 
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
                   std::uint32_t& size) override {
-    for (HKEY key : {user_, machine_}) {
+    for (HKEY key : {user_, machine_, earlier_}) {
       DWORD length = capacity;
       if (key != nullptr &&
           ::RegQueryValueExA(key, name, nullptr, nullptr, buffer, &length) == ERROR_SUCCESS) {
@@ -39,6 +48,7 @@ class Win32RegistryKey : public RegistryKey {
  private:
   HKEY user_;
   HKEY machine_;
+  HKEY earlier_;
 };
 
 enum class SettingsRoot { Undecided, Machine, User };
@@ -52,7 +62,8 @@ bool MachineKeyWritable(const char* path) {
   REGSAM access = KEY_ALL_ACCESS;
   for (;;) {
     HKEY handle = nullptr;
-    const LONG result = ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, access, &handle);
+    const LONG result =
+        ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, access | kSharedView, &handle);
     if (result == ERROR_SUCCESS) {
       ::RegCloseKey(handle);
       return true;
@@ -71,18 +82,27 @@ SettingsRoot RootFor(const char* path) {
   return settingsRoot;
 }
 
-HKEY OpenKey(HKEY root, const char* path) {
+HKEY OpenKey(HKEY root, const char* path, REGSAM view = kSharedView) {
   HKEY key = nullptr;
-  return ::RegOpenKeyExA(root, path, 0, KEY_READ, &key) == ERROR_SUCCESS ? key : nullptr;
+  return ::RegOpenKeyExA(root, path, 0, KEY_READ | view, &key) == ERROR_SUCCESS ? key : nullptr;
 }
 
 HKEY CreateKey(HKEY root, const char* path, const char* keyClass) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   return ::RegCreateKeyExA(root, path, 0, const_cast<char*>(keyClass), REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, &key, &disposition) == ERROR_SUCCESS
+                           KEY_ALL_ACCESS | kSharedView, nullptr, &key,
+                           &disposition) == ERROR_SUCCESS
              ? key
              : nullptr;
+}
+
+// The machine's key in the shared view, and where there is none, the 32-bit
+// view's.
+std::pair<HKEY, HKEY> MachineKeys(const char* path) {
+  const HKEY machine = OpenKey(HKEY_LOCAL_MACHINE, path);
+  return {machine,
+          machine == nullptr ? OpenKey(HKEY_LOCAL_MACHINE, path, KEY_WOW64_32KEY) : nullptr};
 }
 
 }  // namespace
@@ -90,17 +110,25 @@ HKEY CreateKey(HKEY root, const char* path, const char* keyClass) {
 std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const char* path) {
   const HKEY user =
       RootFor(path) == SettingsRoot::User ? OpenKey(HKEY_CURRENT_USER, path) : nullptr;
-  const HKEY machine = OpenKey(HKEY_LOCAL_MACHINE, path);
-  if (user == nullptr && machine == nullptr) return nullptr;
-  return std::make_unique<Win32RegistryKey>(user, machine);
+  const auto [machine, earlier] = MachineKeys(path);
+  if (user == nullptr && machine == nullptr && earlier == nullptr) return nullptr;
+  return std::make_unique<Win32RegistryKey>(user, machine, earlier);
 }
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const char* path, const char* keyClass) {
   if (RootFor(path) == SettingsRoot::Machine) {
+    // The 32-bit view's values stay readable until the shared key has its own.
+    const auto [existing, earlier] = MachineKeys(path);
+    if (existing != nullptr) ::RegCloseKey(existing);
     const HKEY machine = CreateKey(HKEY_LOCAL_MACHINE, path, keyClass);
-    return machine != nullptr ? std::make_unique<Win32RegistryKey>(nullptr, machine) : nullptr;
+    if (machine == nullptr) {
+      if (earlier != nullptr) ::RegCloseKey(earlier);
+      return nullptr;
+    }
+    return std::make_unique<Win32RegistryKey>(nullptr, machine, earlier);
   }
   const HKEY user = CreateKey(HKEY_CURRENT_USER, path, keyClass);
   if (user == nullptr) return nullptr;
-  return std::make_unique<Win32RegistryKey>(user, OpenKey(HKEY_LOCAL_MACHINE, path));
+  const auto [machine, earlier] = MachineKeys(path);
+  return std::make_unique<Win32RegistryKey>(user, machine, earlier);
 }

@@ -308,10 +308,14 @@ namespace settings_key {
 namespace {
 
 constexpr const char* kVendorKey = "SOFTWARE\\Merrow Software";
+// The program's view of the registry, whichever build this client is.
+constexpr REGSAM kView = KEY_WOW64_64KEY;
 
 bool SetSecurity(const char* path, const char* sddl) {
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, WRITE_DAC, &key) != ERROR_SUCCESS) return false;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, WRITE_DAC | kView, &key) != ERROR_SUCCESS) {
+    return false;
+  }
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   bool done = false;
   if (::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
@@ -323,10 +327,10 @@ bool SetSecurity(const char* path, const char* sddl) {
   return done;
 }
 
-void SetValue(const char* name, DWORD type, const void* data, DWORD size) {
+void SetValue(const char* name, DWORD type, const void* data, DWORD size, REGSAM view = kView) {
   HKEY key = nullptr;
-  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
+  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
+                    &key, nullptr);
   ::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
   ::RegCloseKey(key);
 }
@@ -335,14 +339,25 @@ void SetValue(const char* name, DWORD type, const void* data, DWORD size) {
 
 void Clear() {
   for (const char* path : {kVendorKey, kSettingsKey}) SetSecurity(path, "D:(A;;KA;;;WD)");
-  ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kSettingsKey);
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY vendor = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kVendorKey, 0, KEY_ALL_ACCESS | view, &vendor) ==
+        ERROR_SUCCESS) {
+      ::RegDeleteTreeA(vendor, "Volarik");
+      ::RegCloseKey(vendor);
+    }
+  }
   ::RegDeleteTreeA(HKEY_CURRENT_USER, kSettingsKey);
+}
+
+void SetStringIn32BitView(const char* name, const std::string& bytes) {
+  SetValue(name, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()), KEY_WOW64_32KEY);
 }
 
 bool MakeReadOnly() {
   HKEY key = nullptr;
-  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
+  ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS | kView,
+                    nullptr, &key, nullptr);
   ::RegCloseKey(key);
   return SetSecurity(kSettingsKey, "D:P(A;;KR;;;WD)") && SetSecurity(kVendorKey, "D:P(A;;KR;;;WD)");
 }
@@ -355,10 +370,10 @@ void SetDword(const char* name, std::uint32_t value) {
   SetValue(name, REG_DWORD, &value, sizeof(value));
 }
 
-Value Read(const char* name, HKEY root) {
+Value Read(const char* name, HKEY root, REGSAM view) {
   Value value;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ | view, &key) != ERROR_SUCCESS) return value;
   char data[1024] = {};
   DWORD size = sizeof(data);
   if (::RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(data), &size) ==
@@ -373,7 +388,9 @@ Value Read(const char* name, HKEY root) {
 std::vector<std::string> ValueNames(HKEY root) {
   std::vector<std::string> names;
   HKEY key = nullptr;
-  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  if (::RegOpenKeyExA(root, kSettingsKey, 0, KEY_READ | kView, &key) != ERROR_SUCCESS) {
+    return names;
+  }
   for (DWORD index = 0;; ++index) {
     char name[256] = {};
     DWORD length = sizeof(name);

@@ -86,10 +86,13 @@ class Volarik {
 };
 
 // The settings key as the program sees it: of HKEY_LOCAL_MACHINE unless
-// another root is named. Clear empties both roots' keys.
+// another root is named, in the registry's 64-bit view (both builds share
+// it). Clear empties both roots' keys, in both views.
 namespace settings_key {
 void Clear();
 void SetString(const char* name, const std::string& bytes);
+// A value where an earlier 32-bit version kept it: the machine's 32-bit view.
+void SetStringIn32BitView(const char* name, const std::string& bytes);
 void SetDword(const char* name, std::uint32_t value);
 struct Value {
   bool exists = false;
@@ -97,7 +100,7 @@ struct Value {
   std::string bytes;
   bool operator==(const Value&) const = default;
 };
-Value Read(const char* name, HKEY root = HKEY_LOCAL_MACHINE);
+Value Read(const char* name, HKEY root = HKEY_LOCAL_MACHINE, REGSAM view = KEY_WOW64_64KEY);
 std::vector<std::string> ValueNames(HKEY root = HKEY_LOCAL_MACHINE);
 // Every value's name and data.
 std::vector<std::pair<std::string, Value>> Values(HKEY root = HKEY_LOCAL_MACHINE);

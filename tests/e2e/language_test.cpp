@@ -58,4 +58,20 @@ TEST_F(OnTexts, CountOnlyInLowerCase) {
   EXPECT_EQ(program.ColumnWidth(0), 150);
 }
 
+class RegistryViews : public ProgramTest {};
+
+// Both builds keep one key, in the 64-bit view: settings an earlier 32-bit
+// version left in the 32-bit view are the starting point, and what the
+// program stores lands in the shared key only.
+TEST_F(RegistryViews, TheEarlier32BitKeyIsTheStartingPointAndTheSharedKeyIsWritten) {
+  settings_key::SetStringIn32BitView("sprache", kEnglisch);
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  EXPECT_EQ(WindowText(program.Item(kExit)), "Exit");
+  program.PostClick(kExit);
+  ASSERT_TRUE(program.WaitForExit());
+  EXPECT_TRUE(settings_key::Read("spalte0").exists);
+  EXPECT_FALSE(settings_key::Read("spalte0", HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY).exists);
+}
+
 }  // namespace
