@@ -33,17 +33,44 @@ constexpr const char* kUsage =
     "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed or\n"
     "there is none; 2 for a wrong option.\n";
 
+// The reason of the first write that failed, for the message at the end.
+int firstWriteError = 0;
+
+void Put(ReportPlatform& platform, const std::string& text) {
+  errno = 0;
+  if (!platform.WriteOutput(text) && firstWriteError == 0) {
+    firstWriteError = errno != 0 ? errno : EIO;
+  }
+}
+
 // Whatever was written must have reached the output: a full disk or a
 // closed output is an error, as it is for df.
 int Finish(int status) {
   errno = 0;
   const bool failed = std::ferror(stdout) != 0;
-  if (std::fclose(stdout) != 0 || failed) {
-    std::fprintf(stderr, "volarik-report: write error: %s\n",
-                 std::strerror(errno != 0 ? errno : EIO));
+  if (std::fclose(stdout) != 0 || failed || firstWriteError != 0) {
+    const int error = firstWriteError != 0 ? firstWriteError : (errno != 0 ? errno : EIO);
+    std::fprintf(stderr, "volarik-report: write error: %s\n", std::strerror(error));
     return 1;
   }
   return status;
+}
+
+// The lines that count the file systems not listed, in the table's language.
+std::string PastZLine(int count, bool english) {
+  const bool one = count == 1;
+  const std::string number = std::to_string(count);
+  return english ? "(" + number + " more file system" + (one ? "" : "s") + " past Z not listed)\n"
+                 : "(" + number + " weitere" + (one ? "s" : "") + " Dateisystem" +
+                       (one ? "" : "e") + " nach Z nicht gezeigt)\n";
+}
+
+std::string UnreadableLine(int count, bool english) {
+  const bool one = count == 1;
+  const std::string number = std::to_string(count);
+  return english
+             ? "(" + number + " file system" + (one ? "" : "s") + " not readable, not listed)\n"
+             : "(" + number + " Dateisystem" + (one ? "" : "e") + " nicht lesbar, nicht gezeigt)\n";
 }
 
 // Colour only on a terminal that can show it (no-color.org: NO_COLOR set
@@ -74,10 +101,10 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
     } else if (option == "--unc") {
       unc = true;
     } else if (option == "--help") {
-      std::fputs(kUsage, stdout);
+      Put(platform, kUsage);
       return Finish(0);
     } else if (option == "--version") {
-      std::puts("volarik-report " VOLARIK_VERSION_TEXT);
+      Put(platform, "volarik-report " VOLARIK_VERSION_TEXT "\n");
       return Finish(0);
     } else {
       std::fprintf(stderr, "volarik-report: unknown option '%s' (see --help)\n", argv[i]);
@@ -104,29 +131,17 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   }
 
   if (json) {
-    std::fputs(FormatJsonReport(table, platform.LeftOut(), platform.Unreadable()).c_str(), stdout);
+    Put(platform, FormatJsonReport(table, platform.LeftOut(), platform.Unreadable()));
     return Finish(0);
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
-  std::fputs(FormatTextReport(table, totals, settings.english, style).c_str(), stdout);
+  Put(platform, FormatTextReport(table, totals, settings.english, style));
   const bool inEnglish = settings.english == 1;
-  if (const int leftOut = platform.LeftOut(); leftOut > 0) {
-    if (inEnglish) {
-      std::printf("(%d more file system%s past Z not listed)\n", leftOut, leftOut == 1 ? "" : "s");
-    } else {
-      std::printf("(%d weitere%s Dateisystem%s nach Z nicht gezeigt)\n", leftOut,
-                  leftOut == 1 ? "s" : "", leftOut == 1 ? "" : "e");
-    }
-  }
+  if (const int leftOut = platform.LeftOut(); leftOut > 0)
+    Put(platform, PastZLine(leftOut, inEnglish));
   if (const int unreadable = platform.Unreadable(); unreadable > 0) {
-    if (inEnglish) {
-      std::printf("(%d file system%s not readable, not listed)\n", unreadable,
-                  unreadable == 1 ? "" : "s");
-    } else {
-      std::printf("(%d Dateisystem%s nicht lesbar, nicht gezeigt)\n", unreadable,
-                  unreadable == 1 ? "" : "e");
-    }
+    Put(platform, UnreadableLine(unreadable, inEnglish));
   }
   return Finish(0);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "settings/registry.h"
 #include "survey/drive_queries.h"
 
@@ -18,6 +21,11 @@ class ReportPlatform {
   virtual Registry& Store() = 0;
   // Standard output is a terminal that shows colour sequences.
   virtual bool OutputShowsColour() = 0;
+  // Writes UTF-8 text to standard output; false (errno set where known) when
+  // it could not be written.
+  virtual bool WriteOutput(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  }
 };
 
 // The command: its options, the scan, the table or the JSON document, and

@@ -105,8 +105,10 @@ void LoadSettings(Registry& registry, AppSettings& settings) {
     // The widths that follow are read as the store now holds them.
     key = registry.OpenForReading(kSettingsKeyPath);
   }
+  // A width that does not read takes its column's default, as one out of
+  // range does where it is shown.
   for (int column = 1; column < kColumnCount; ++column) {
-    ReadWidth(key.get(), column, widths[column]);
+    if (!ReadWidth(key.get(), column, widths[column])) widths[column] = DefaultColumnWidths[column];
   }
 
   if (widths == ColumnWidthArray{}) WriteDefaultWidths(registry, settings);

@@ -159,11 +159,14 @@ TEST_F(SettingsStore, FirstWidthTooLongRewritesAllSixDefaults) {
   EXPECT_EQ(Key().values.at("spalte0").type, kRegistryDword);
 }
 
-TEST_F(SettingsStore, LaterWidthTooLongKeepsWhatItHad) {
+// A later width that does not read (too long, a string of 20 bytes) takes
+// its column's default, never 0, which would hide the column for good.
+TEST_F(SettingsStore, LaterWidthThatDoesNotReadTakesItsDefault) {
   SeedWidths({100, 60, 40, 50, 51, 52});
   Seed("spalte2", kRegistryDword, Bytes(5, 1));
+  Seed("spalte3", kRegistryString, TextBytes("zwanzig Bytes lang!"));
   LoadSettings(registry, settings);
-  EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{100, 60, 0, 50, 51, 52}));
+  EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{100, 60, 30, 48, 51, 52}));
 }
 
 TEST_F(SettingsStore, ShortWidthReplacesOnlyTheLowBytes) {
