@@ -125,8 +125,30 @@ std::size_t DisplayWidth(const std::string& text) {
     return text.size();
   }
 #ifdef _WIN32
-  // The system's texts are single bytes of its code page there.
-  return text.size();
+  // Cells of the UTF-8 characters: two for the East Asian wide ranges, none
+  // for combining marks, one for the rest (a byte that is no character too).
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharacterLength(text, i);
+    if (length == 0) {
+      ++width;
+      ++i;
+      continue;
+    }
+    std::uint32_t code =
+        static_cast<unsigned char>(text[i]) & (length == 1 ? 0x7F : 0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    const bool combining = code >= 0x300 && code <= 0x36F;
+    const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                      (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                      (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                      (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+    width += combining ? 0 : (wide ? 2 : 1);
+    i += length;
+  }
+  return width;
 #else
   // The C library's character widths (East Asian wide and fullwidth take
   // two cells, combining marks none), in a UTF-8 locale made only when a

@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  --version   the version\n"
     "The switches hold for this run; the stored options come from the settings file\n"
     "(Linux) or the registry (Windows).\n"
+    "On Windows the table goes to a console as Unicode, to a file or pipe as UTF-8.\n"
     "In the table a name shows tab, newline and backslash as \\t, \\n and \\\\, and each\n"
     "byte of other control characters (C0, DEL, C1, the bidi embeddings, overrides and\n"
     "isolates) and each byte that is no UTF-8 as a backslash and three octal digits\n"

@@ -4,9 +4,12 @@
 
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "cli/report_command.h"
+#include "platform/win32/utf8_text.h"
 #include "platform/win32/win32_drive_queries.h"
 #include "platform/win32/win32_registry.h"
 
@@ -23,6 +26,37 @@ class Win32Report : public ReportPlatform {
     DWORD mode = 0;
     return ::GetConsoleMode(output, &mode) &&
            ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  // A console shows the text as UTF-16, whatever its code page; a file or
+  // pipe gets the UTF-8 bytes. Without a standard output there is nothing
+  // to write to: an error, as on Linux.
+  bool WriteOutput(const std::string& text) override {
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+      errno = EBADF;
+      return false;
+    }
+    DWORD written = 0;
+    DWORD mode = 0;
+    if (::GetConsoleMode(output, &mode)) {
+      const std::wstring wide = WideOfUtf8(text);
+      return ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                             nullptr) &&
+             written == wide.size();
+    }
+    // Windows' line ends in a file.
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    if (!::WriteFile(output, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) ||
+        written != lines.size()) {
+      errno = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
+      return false;
+    }
+    return true;
   }
 
  private:

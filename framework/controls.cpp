@@ -41,22 +41,22 @@ int CListCtrl::GetColumnWidth(int column) const {
 
 BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
 
-int CListCtrl::InsertItem(int item, const char* text, int image) {
-  LVITEMA row{};
+int CListCtrl::InsertItem(int item, const wchar_t* text, int image) {
+  LVITEMW row{};
   row.mask = LVIF_TEXT | LVIF_IMAGE;
   row.iItem = item;
-  row.pszText = const_cast<char*>(text);
+  row.pszText = const_cast<wchar_t*>(text);
   row.iImage = image;
-  return static_cast<int>(SendMessage(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row)));
+  return static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row)));
 }
 
-BOOL CListCtrl::SetItemText(int item, int subItem, const char* text) {
-  LVITEMA cell{};
+BOOL CListCtrl::SetItemText(int item, int subItem, const wchar_t* text) {
+  LVITEMW cell{};
   cell.mask = LVIF_TEXT;
   cell.iItem = item;
   cell.iSubItem = subItem;
-  cell.pszText = const_cast<char*>(text);
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&cell)));
+  cell.pszText = const_cast<wchar_t*>(text);
+  return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&cell)));
 }
 
 int CListCtrl::HitTest(POINT point) const {

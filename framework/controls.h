@@ -34,8 +34,9 @@ class CListCtrl : public CWnd {
   // 0 for a column the list does not have.
   int GetColumnWidth(int column) const;
   BOOL DeleteAllItems();
-  int InsertItem(int item, const char* text, int image);
-  BOOL SetItemText(int item, int subItem, const char* text);
+  // The rows hold the system's names: UTF-16, in full.
+  int InsertItem(int item, const wchar_t* text, int image);
+  BOOL SetItemText(int item, int subItem, const wchar_t* text);
   // The item under a point of the list's client area, or -1.
   int HitTest(POINT point) const;
   void SetImageList(const CImageList& images, int which);

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_drive_queries.h"
 
+#include "platform/win32/utf8_text.h"
+
 namespace {
 
 // The UNC root text, closing backslash and terminator included, fits in
@@ -56,23 +58,24 @@ bool Win32DriveQueries::FreeSpace(const std::string& root, ClusterCounts& counts
 bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& label,
                                           std::string& fileSystem) {
   // Buffers of the longest names the system gives, so no label fails the query.
-  char labelBuffer[MAX_PATH + 1] = {};
-  char fileSystemBuffer[MAX_PATH + 1] = {};
-  if (!system_.getVolumeInformation(root.c_str(), labelBuffer, sizeof(labelBuffer), nullptr,
-                                    nullptr, nullptr, fileSystemBuffer, sizeof(fileSystemBuffer))) {
+  wchar_t labelBuffer[MAX_PATH + 1] = {};
+  wchar_t fileSystemBuffer[MAX_PATH + 1] = {};
+  const std::wstring wideRoot = WideOfUtf8(root);
+  if (!system_.getVolumeInformation(wideRoot.c_str(), labelBuffer, MAX_PATH + 1, nullptr, nullptr,
+                                    nullptr, fileSystemBuffer, MAX_PATH + 1)) {
     return false;
   }
-  label = labelBuffer;
-  fileSystem = fileSystemBuffer;
+  label = Utf8OfWide(labelBuffer);
+  fileSystem = Utf8OfWide(fileSystemBuffer);
   return true;
 }
 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
-  const std::string drive = root.substr(0, 2);
-  char remoteName[kUncCapacity] = {};
+  const std::wstring drive = WideOfUtf8(root.substr(0, 2));
+  wchar_t remoteName[kUncCapacity] = {};
   // One character stays free for the closing backslash.
   DWORD length = kUncCapacity - 1;
   if (system_.getConnection(drive.c_str(), remoteName, &length) != NO_ERROR) return false;
-  unc.assign(remoteName).push_back('\\');
+  unc = Utf8OfWide(remoteName) + '\\';
   return true;
 }

@@ -5,9 +5,9 @@
 namespace {
 
 // The library stays loaded once a network drive has asked for it.
-DWORD WINAPI ConnectionOfDrive(LPCSTR drive, LPSTR remoteName, LPDWORD length) {
-  const auto getConnection = reinterpret_cast<decltype(&::WNetGetConnectionA)>(
-      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("mpr.dll"), "WNetGetConnectionA")));
+DWORD WINAPI ConnectionOfDrive(LPCWSTR drive, LPWSTR remoteName, LPDWORD length) {
+  const auto getConnection = reinterpret_cast<decltype(&::WNetGetConnectionW)>(
+      reinterpret_cast<void*>(::GetProcAddress(::LoadLibraryA("mpr.dll"), "WNetGetConnectionW")));
   return getConnection != nullptr ? getConnection(drive, remoteName, length) : ERROR_NOT_SUPPORTED;
 }
 
@@ -23,7 +23,7 @@ Win32DriveSystem RunningSystem() {
       reinterpret_cast<decltype(Win32DriveSystem::getDiskFreeSpaceEx)>(
           reinterpret_cast<void*>(::GetProcAddress(kernel, "GetDiskFreeSpaceExA"))),
       ::GetDiskFreeSpaceA,
-      ::GetVolumeInformationA,
+      ::GetVolumeInformationW,
       ConnectionOfDrive,
   };
 }

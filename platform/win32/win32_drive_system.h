@@ -12,9 +12,11 @@ struct Win32DriveSystem {
   // Null where the system has no exact byte counts: the cluster counts serve.
   BOOL(WINAPI* getDiskFreeSpaceEx)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
   BOOL(WINAPI* getDiskFreeSpace)(LPCSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD);
-  BOOL(WINAPI* getVolumeInformation)(LPCSTR, LPSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPSTR, DWORD);
-  // WNetGetConnectionA.
-  DWORD(WINAPI* getConnection)(LPCSTR, LPSTR, LPDWORD);
+  // The names in full: GetVolumeInformationW and WNetGetConnectionW (the A
+  // calls turn every character outside the ANSI code page into "?").
+  BOOL(WINAPI* getVolumeInformation)
+  (LPCWSTR, LPWSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPWSTR, DWORD);
+  DWORD(WINAPI* getConnection)(LPCWSTR, LPWSTR, LPDWORD);
 };
 
 // The running system's calls. GetDiskFreeSpaceExA is looked up at run time,

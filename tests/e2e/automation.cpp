@@ -120,6 +120,14 @@ class Volarik::RemoteBuffer {
     Read(text, sizeof(text) - 1, offset);
     return text;
   }
+  // A UTF-16 text, as UTF-8.
+  std::string ReadWideText(SIZE_T offset) const {
+    wchar_t text[256] = {};
+    Read(text, sizeof(text) - sizeof(wchar_t), offset);
+    char utf8[1024] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+    return utf8;
+  }
 
  private:
   HANDLE process_;
@@ -204,16 +212,17 @@ std::vector<std::vector<std::string>> Volarik::Rows() const {
   std::vector<std::vector<std::string>> rows;
   for (int row = 0; row < count; ++row) {
     std::vector<std::string> cells;
+    // Read as UTF-16: the cells hold the system's names in full.
     for (int column = 0; column < 6; ++column) {
-      LVITEMA item{};
+      LVITEMW item{};
       item.iSubItem = column;
-      item.pszText = buffer.At(kTextOffset);
+      item.pszText = reinterpret_cast<wchar_t*>(buffer.At(kTextOffset));
       item.cchTextMax = kTextCapacity;
       buffer.Write(&item, sizeof(item));
-      const char none = '\0';
-      buffer.Write(&none, 1, kTextOffset);
-      SendBounded(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(row), buffer.Address());
-      cells.push_back(buffer.ReadText(kTextOffset));
+      const wchar_t none = L'\0';
+      buffer.Write(&none, sizeof(none), kTextOffset);
+      SendBounded(List(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), buffer.Address());
+      cells.push_back(buffer.ReadWideText(kTextOffset));
     }
     rows.push_back(cells);
   }

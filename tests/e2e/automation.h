@@ -68,6 +68,7 @@ class Volarik {
   // A click that returns at once, for buttons that open a modal dialog.
   void PostClick(int id) const;
 
+  // The list's cells, read as UTF-16 and given as UTF-8.
   std::vector<std::vector<std::string>> Rows() const;
   std::vector<int> Pictures() const;
   std::vector<std::string> Headers() const;

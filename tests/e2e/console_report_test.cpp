@@ -11,10 +11,11 @@ struct ReportRun {
   std::string output;
 };
 
-// The report run as a console program with its output in a file.
+// The report run as a console program with its output in a file, or with
+// no standard output at all (its errors still in the file).
 // A file of its own for each run, shared with anyone: the system may close
 // the ended program's handles a moment after it reports the end.
-ReportRun RunReport(const std::string& arguments) {
+ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
   static int runs = 0;
   const std::string outputPath = "C:\\volarik\\report-output-" + std::to_string(++runs) + ".txt";
   constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -24,7 +25,7 @@ ReportRun RunReport(const std::string& arguments) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = output;
+  startup.hStdOutput = withOutput ? output : INVALID_HANDLE_VALUE;
   startup.hStdError = output;
   std::string commandLine = std::string("\"") + kReportPath + "\" " + arguments;
   PROCESS_INFORMATION process{};
@@ -104,6 +105,53 @@ TEST_F(ConsoleReport, AnswersItsOptionsAsOnLinux) {
   EXPECT_EQ(json.status, 0u);
   EXPECT_NE(json.output.find("\"mountPoint\": \"D:\""), std::string::npos) << json.output;
   EXPECT_NE(json.output.find("\"totalBytes\": "), std::string::npos);
+}
+
+// Without a standard output the report says so where it can and fails.
+TEST_F(ConsoleReport, WithoutAStandardOutputIsAnError) {
+  const ReportRun run = RunReport("--version", false);
+  EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.output, "volarik-report: write error: Bad file descriptor\n");
+}
+
+// The session labels A:, G: and N: outside every ANSI code page.
+class UnicodeNames : public ProgramTest {
+ protected:
+  static constexpr const char* kGroesse =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
+  static constexpr const char* kDaten = "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
+  static constexpr const char* kDatenPlatte = "\xE6\x95\xB0\xE6\x8D\xAE\xE7\x9B\x98";
+  void SetUp() override {
+    ProgramTest::SetUp();
+    SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
+    settings_key::SetString("floppies", kEin);
+  }
+};
+
+TEST_F(UnicodeNames, ShowInFullInTheWindowTheTableAndTheJson) {
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  const auto rows = program.Rows();
+  ASSERT_GE(rows.size(), 6u);
+  EXPECT_EQ(rows[0][0], kGroesse);
+  EXPECT_EQ(rows[4][0], kDaten);
+  EXPECT_EQ(rows[5][0], kDatenPlatte);
+
+  const ReportRun table = RunReport("--english");
+  EXPECT_EQ(table.status, 0u);
+  const auto lines = WordsOfLines(table.output);
+  ASSERT_GE(lines.size(), 7u) << table.output;
+  EXPECT_EQ(lines[1].front(), kGroesse);
+  EXPECT_EQ(lines[5].front(), kDaten);
+  EXPECT_EQ(lines[6].front(), kDatenPlatte);
+
+  const ReportRun json = RunReport("--json");
+  EXPECT_EQ(json.status, 0u);
+  for (const char* name : {kGroesse, kDaten, kDatenPlatte}) {
+    EXPECT_NE(json.output.find(std::string("\"name\": \"") + name + "\""), std::string::npos)
+        << json.output;
+  }
 }
 
 }  // namespace

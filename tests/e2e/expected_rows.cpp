@@ -37,11 +37,16 @@ std::vector<std::vector<std::string>> ExpectedRows(const std::string& letters) {
   std::vector<std::vector<std::string>> rows;
   std::int64_t sums[3] = {0, 0, 0};
   for (char letter : letters) {
-    const char root[] = {letter, ':', '\\', '\0'};
-    char label[MAX_PATH + 1] = {};
-    char fileSystem[MAX_PATH + 1] = {};
-    ::GetVolumeInformationA(root, label, sizeof(label), nullptr, nullptr, nullptr, fileSystem,
-                            sizeof(fileSystem));
+    const wchar_t wideRoot[] = {static_cast<wchar_t>(letter), L':', L'\\', L'\0'};
+    wchar_t wideLabel[MAX_PATH + 1] = {};
+    wchar_t wideFileSystem[MAX_PATH + 1] = {};
+    ::GetVolumeInformationW(wideRoot, wideLabel, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                            wideFileSystem, MAX_PATH + 1);
+    char label[4 * MAX_PATH + 1] = {};
+    char fileSystem[4 * MAX_PATH + 1] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, wideLabel, -1, label, sizeof(label), nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wideFileSystem, -1, fileSystem, sizeof(fileSystem), nullptr,
+                          nullptr);
     const Counts counts = CountsOf(letter);
     const std::uint64_t totalKB = counts.total >> 10;
     const std::uint64_t freeKB = counts.available >> 10;

@@ -2,6 +2,7 @@
 
 #include "framework/data_exchange.h"
 #include "framework/win_app.h"
+#include "platform/win32/utf8_text.h"
 #include "res/resource.h"
 #include "settings/interface_text.h"
 #include "survey/drive_scan.h"
@@ -190,12 +191,13 @@ void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, stat
 
 void CDiskFreeDlg::DeleteAllRows() { driveList.DeleteAllItems(); }
 
+// The cells hold the system's names (UTF-8 from the drive queries) and figures.
 void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
-  driveList.InsertItem(row, name.c_str(), static_cast<int>(image));
+  driveList.InsertItem(row, WideOfUtf8(name).c_str(), static_cast<int>(image));
 }
 
 void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
-  driveList.SetItemText(row, column, text.c_str());
+  driveList.SetItemText(row, column, WideOfUtf8(text).c_str());
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }

@@ -22,7 +22,8 @@ struct FakeDrive {
   // The free-space call waits for this event when there is one: a drive
   // whose server is gone.
   HANDLE blockFreeSpace = nullptr;
-  const char* remoteName = nullptr;
+  const wchar_t* remoteName = nullptr;
+  const wchar_t* label = L"LABEL";
   // Every call of this drive takes this long: a share that answers late.
   DWORD delay = 0;
 };
@@ -88,20 +89,27 @@ BOOL WINAPI FakeFreeClusters(LPCSTR path, LPDWORD sectorsPerCluster, LPDWORD byt
   return TRUE;
 }
 
-BOOL WINAPI FakeVolume(LPCSTR path, LPSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD,
-                       LPSTR fileSystem, DWORD fileSystemSize) {
-  Record("volume", path);
-  lstrcpynA(label, "LABEL", static_cast<int>(labelSize));
-  lstrcpynA(fileSystem, "NTFS", static_cast<int>(fileSystemSize));
+// The drive's root or letter in the calls' wide form, for the record.
+std::string Narrow(LPCWSTR path) {
+  std::string narrow;
+  for (; *path != L'\0'; ++path) narrow += static_cast<char>(*path);
+  return narrow;
+}
+
+BOOL WINAPI FakeVolume(LPCWSTR path, LPWSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD,
+                       LPWSTR fileSystem, DWORD fileSystemSize) {
+  Record("volume", Narrow(path).c_str());
+  lstrcpynW(label, DriveAt(Narrow(path).c_str())->label, static_cast<int>(labelSize));
+  lstrcpynW(fileSystem, L"NTFS", static_cast<int>(fileSystemSize));
   return TRUE;
 }
 
-DWORD WINAPI FakeConnection(LPCSTR drive, LPSTR remoteName, LPDWORD length) {
-  Record("connection", drive);
-  const FakeDrive* fake = DriveAt(drive);
+DWORD WINAPI FakeConnection(LPCWSTR drive, LPWSTR remoteName, LPDWORD length) {
+  Record("connection", Narrow(drive).c_str());
+  const FakeDrive* fake = DriveAt(Narrow(drive).c_str());
   if (fake->remoteName == nullptr) return ERROR_NOT_CONNECTED;
-  if (lstrlenA(fake->remoteName) + 1 > static_cast<int>(*length)) return ERROR_MORE_DATA;
-  lstrcpyA(remoteName, fake->remoteName);
+  if (lstrlenW(fake->remoteName) + 1 > static_cast<int>(*length)) return ERROR_MORE_DATA;
+  lstrcpyW(remoteName, fake->remoteName);
   return NO_ERROR;
 }
 
@@ -129,7 +137,7 @@ class Win32Drives : public testing::Test {
 
 TEST_F(Win32Drives, AsksEachDriveEachThingOnceAndLocalDrivesNeverForAConnection) {
   fakeDrives['C'] = {};
-  fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\server\\share"};
+  fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\server\\share"};
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
   // After the root, the calls run side by side, in any order.
@@ -178,9 +186,9 @@ TEST_F(Win32Drives, ClusterCountsWhereTheSystemHasNoByteCounts) {
 }
 
 TEST_F(Win32Drives, ARemoteNameTooLongForTheTableIsNoShare) {
-  const std::string longName = "\\\\server\\" + std::string(49, 's');
+  const std::wstring longName = L"\\\\server\\" + std::wstring(49, L's');
   fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, longName.c_str()};
-  fakeDrives['O'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\server\\s"};
+  fakeDrives['O'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\server\\s"};
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
   EXPECT_FALSE(answers['N' - 'A'].unc);
@@ -255,7 +263,7 @@ TEST_F(Win32Drives, ADriveStillBlockedIsNotAskedAgain) {
 // root, its calls run side by side instead of one after the other.
 TEST_F(Win32Drives, ADriveWhoseEveryCallIsSlowAnswersInFull) {
   fakeDrives['C'] = {};
-  fakeDrives['S'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, "\\\\slow\\share"};
+  fakeDrives['S'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\slow\\share"};
   fakeDrives['S'].delay = 600;
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
@@ -263,6 +271,25 @@ TEST_F(Win32Drives, ADriveWhoseEveryCallIsSlowAnswersInFull) {
   EXPECT_TRUE(answers['S' - 'A'].volume);
   EXPECT_EQ(answers['S' - 'A'].unc, "\\\\slow\\share\\");
   EXPECT_TRUE(answers['C' - 'A'].counts);
+}
+
+// Names outside any ANSI code page come through whole, as UTF-8: labels and
+// shares alike.
+TEST_F(Win32Drives, NamesComeInFullUnicode) {
+  fakeDrives['D'] = {};
+  fakeDrives['D'].label = L"\x0414\x0430\x043D\x043D\x044B\x0435";  // Данные
+  fakeDrives['N'] = {DRIVE_REMOTE, true,    1ull << 30,
+                     1ull << 29,   nullptr, L"\\\\server\\\x6570\x636E"};  // 数据
+  fakeDrives['N'].label =
+      L"Gr\x00F6\x00DF"
+      L"e";
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_EQ(answers['D' - 'A'].volume->label, "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5");
+  EXPECT_EQ(answers['N' - 'A'].volume->label,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e");
+  EXPECT_EQ(answers['N' - 'A'].unc, "\\\\server\\\xE6\x95\xB0\xE6\x8D\xAE\\");
 }
 
 }  // namespace
