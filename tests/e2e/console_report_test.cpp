@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "program_test.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -152,6 +153,35 @@ TEST_F(UnicodeNames, ShowInFullInTheWindowTheTableAndTheJson) {
     EXPECT_NE(json.output.find(std::string("\"name\": \"") + name + "\""), std::string::npos)
         << json.output;
   }
+}
+
+// The report carries the window's manifest and icon, and a version record
+// of its own name with the program's version.
+TEST_F(ConsoleReport, CarriesItsVersionRecordIconAndManifest) {
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(kReportPath, &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> record(size);
+  ASSERT_TRUE(::GetFileVersionInfoA(kReportPath, 0, size, record.data()));
+  const auto text = [&](const char* name) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string path = std::string("\\StringFileInfo\\040704b0\\") + name;
+    if (!::VerQueryValueA(record.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) {
+      return std::string();
+    }
+    return std::string(value);
+  };
+  EXPECT_EQ(text("OriginalFilename"), "volarik-report.exe");
+  EXPECT_EQ(text("InternalName"), "volarik-report");
+  EXPECT_EQ(text("FileVersion"), VOLARIK_VERSION_TEXT);
+  EXPECT_EQ(text("ProductName"), "Volarik");
+
+  const HMODULE image = ::LoadLibraryExA(kReportPath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(image, nullptr);
+  EXPECT_NE(::FindResourceA(image, MAKEINTRESOURCEA(1), RT_MANIFEST), nullptr);
+  EXPECT_NE(::FindResourceA(image, MAKEINTRESOURCEA(IDI_MAIN), RT_GROUP_ICON), nullptr);
+  ::FreeLibrary(image);
 }
 
 }  // namespace
