@@ -14,7 +14,7 @@ constexpr SIZE_T kWorkerStack = 256 * 1024;
 constexpr int kMostWorkers = 64;
 // How long the queue may stand before a scan starts another worker for it:
 // the workers it has are then slow or stuck.
-constexpr DWORD kStandingQueue = 30;
+constexpr DWORD kStandingQueue = 10;
 
 // Per drive, how many of its calls are running now, in any scan: a drive
 // with a call still stuck from an earlier scan gets no new one.

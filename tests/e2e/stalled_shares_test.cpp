@@ -1,3 +1,8 @@
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <cstdio>
 #include <fstream>
 
 #include "program_test.h"
@@ -152,6 +157,37 @@ TEST_F(StalledShares, TheWindowPaintsWhileARescanWaits) {
   const HWND about = WaitForDialog(program.ProcessId(), "Info");
   if (about != nullptr) ::PostMessageA(about, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return DialogsOf(program.ProcessId()).size() == 1; }));
+}
+
+// The threads of a process, as the system counts them.
+int ThreadsOf(DWORD processId) {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int threads = 0;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more;
+       more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == processId) ++threads;
+  }
+  ::CloseHandle(snapshot);
+  return threads;
+}
+
+// A dead share holds one stuck call, whatever the number of rescans: after
+// a hundred presses of "Ermitteln" the process has the threads it had after
+// one, and each rescan shows the share as the first one left it.
+TEST_F(StalledShares, AHundredRescansLeaveNoMoreThreads) {
+  SetShare('o', "dead");
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  program.Click(kScan);
+  const int afterOne = ThreadsOf(program.ProcessId());
+  const auto firstRows = program.Rows();
+  for (int scan = 0; scan < 100; ++scan) program.Click(kScan);
+  const int afterHundred = ThreadsOf(program.ProcessId());
+  EXPECT_LE(afterHundred, afterOne + 2) << "after one: " << afterOne;
+  EXPECT_EQ(program.Rows(), firstRows);
+  std::printf("threads after 1 rescan: %d, after 101: %d\n", afterOne, afterHundred);
 }
 
 }  // namespace
