@@ -1,7 +1,6 @@
 #include "platform/win32/drive_asking.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "platform/win32/win32_drive_queries.h"
 
@@ -27,6 +26,26 @@ struct Item {
   Call call;
 };
 
+// A drive is asked each of its five things at most once a scan.
+constexpr int kMostItems = kDriveCount * 5;
+
+// The calls to make, in order; taken from the front.
+struct Queue {
+  Item items[kMostItems];
+  int next = 0;
+  int end = 0;
+  bool Empty() const { return next == end; }
+  void Push(const Item& item) { items[end++] = item; }
+  Item Take() { return items[next++]; }
+};
+
+// The calls an answer brings, at most three.
+struct FollowUps {
+  Item items[3];
+  int count = 0;
+  void Push(const Item& item) { items[count++] = item; }
+};
+
 // What a scan and its workers share. The last of them to let go frees it,
 // so a worker that answers after the deadline writes into memory of its own.
 struct Gathering {
@@ -44,7 +63,7 @@ struct Gathering {
   CRITICAL_SECTION lock;
   HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   LONG holders = 1;  // the scan's hold and one per worker
-  std::deque<Item> queue;
+  Queue queue;
   int running = 0;
   bool closed = false;  // past the deadline: no item is taken any more
   DriveAnswerTable answers;
@@ -56,8 +75,7 @@ void LetGo(Gathering* gathering) {
 
 // Asks one thing of a drive; the answer goes into `answers`, and the calls
 // that follow from it into the queue.
-void Ask(Win32DriveQueries& queries, const Item& item, DriveAnswers& answers,
-         std::deque<Item>& next) {
+void Ask(Win32DriveQueries& queries, const Item& item, DriveAnswers& answers, FollowUps& next) {
   const std::string root = RootPath(item.drive + 1);
   switch (item.call) {
     case Call::Open:
@@ -65,14 +83,14 @@ void Ask(Win32DriveQueries& queries, const Item& item, DriveAnswers& answers,
       // A drive whose root does not open is asked nothing more; the rest
       // are asked side by side, each with the whole deadline.
       if (answers.rootOpens) {
-        next.push_back({item.drive, Call::Type});
-        next.push_back({item.drive, Call::Space});
-        next.push_back({item.drive, Call::Volume});
+        next.Push({item.drive, Call::Type});
+        next.Push({item.drive, Call::Space});
+        next.Push({item.drive, Call::Volume});
       }
       break;
     case Call::Type:
       answers.type = queries.DriveType(root);
-      if (answers.type == kDriveRemote) next.push_back({item.drive, Call::Share});
+      if (answers.type == kDriveRemote) next.Push({item.drive, Call::Share});
       break;
     case Call::Space:
       if (ClusterCounts counts; queries.FreeSpace(root, counts)) answers.counts = counts;
@@ -92,22 +110,22 @@ DWORD WINAPI Work(void* parameter) {
   auto* gathering = static_cast<Gathering*>(parameter);
   Win32DriveQueries queries(gathering->system);
   ::EnterCriticalSection(&gathering->lock);
-  while (!gathering->closed && !gathering->queue.empty()) {
-    const Item item = gathering->queue.front();
-    gathering->queue.pop_front();
+  while (!gathering->closed && !gathering->queue.Empty()) {
+    const Item item = gathering->queue.Take();
     ++gathering->running;
-    DriveAnswers answers = gathering->answers[item.drive];
+    // Each call writes its own field only.
+    DriveAnswers answers;
     ::InterlockedIncrement(&runningCalls[item.drive]);
     ::LeaveCriticalSection(&gathering->lock);
 
-    std::deque<Item> next;
+    FollowUps next;
     Ask(queries, item, answers, next);
 
     ::EnterCriticalSection(&gathering->lock);
     ::InterlockedDecrement(&runningCalls[item.drive]);
     --gathering->running;
     if (!gathering->closed) {
-      // Each call writes its own fields: merged into what the others gave.
+      // Merged into what the drive's other calls gave.
       DriveAnswers& shown = gathering->answers[item.drive];
       switch (item.call) {
         case Call::Open:
@@ -120,15 +138,15 @@ DWORD WINAPI Work(void* parameter) {
           shown.counts = answers.counts;
           break;
         case Call::Volume:
-          shown.volume = answers.volume;
+          shown.volume = std::move(answers.volume);
           break;
         case Call::Share:
-          shown.unc = answers.unc;
+          shown.unc = std::move(answers.unc);
           break;
       }
-      gathering->queue.insert(gathering->queue.end(), next.begin(), next.end());
+      for (int i = 0; i < next.count; ++i) gathering->queue.Push(next.items[i]);
     }
-    if (gathering->queue.empty() && gathering->running == 0) ::SetEvent(gathering->done);
+    if (gathering->queue.Empty() && gathering->running == 0) ::SetEvent(gathering->done);
   }
   ::LeaveCriticalSection(&gathering->lock);
   LetGo(gathering);
@@ -161,10 +179,10 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
     if (::InterlockedCompareExchange(&runningCalls[drive], 0, 0) != 0) {
       gathering->answers[drive] = earlier[drive];
     } else {
-      gathering->queue.push_back({drive, Call::Open});
+      gathering->queue.Push({drive, Call::Open});
     }
   }
-  if (gathering->queue.empty()) ::SetEvent(gathering->done);
+  if (gathering->queue.Empty()) ::SetEvent(gathering->done);
 
   // One worker first; another whenever the queue has stood a while, so
   // that local drives share a thread and each slow call gets one of its own.
@@ -176,7 +194,7 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
     if (waited >= deadline) break;
     if (wait(gathering->done, std::min(kStandingQueue, deadline - waited))) break;
     ::EnterCriticalSection(&gathering->lock);
-    const bool standing = !gathering->queue.empty();
+    const bool standing = !gathering->queue.Empty();
     ::LeaveCriticalSection(&gathering->lock);
     if (standing && workers < kMostWorkers && StartWorker(gathering)) ++workers;
   }

@@ -4,5 +4,8 @@
 
 // The system's UTF-16 names as the core holds them (UTF-8), and back for
 // the W calls that show them. Unpaired surrogates become U+FFFD.
-std::string Utf8OfWide(const wchar_t* text, int length = -1);
-std::wstring WideOfUtf8(const std::string& text);
+std::string Utf8OfWide(const wchar_t* text);
+
+// Writes the UTF-16 form of `text` into `wide` (terminated when it fits),
+// and returns how many characters it has; with `capacity` 0, only that.
+int WideOfUtf8(const std::string& text, wchar_t* wide, int capacity);

@@ -60,9 +60,9 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
   // Buffers of the longest names the system gives, so no label fails the query.
   wchar_t labelBuffer[MAX_PATH + 1] = {};
   wchar_t fileSystemBuffer[MAX_PATH + 1] = {};
-  const std::wstring wideRoot = WideOfUtf8(root);
-  if (!system_.getVolumeInformation(wideRoot.c_str(), labelBuffer, MAX_PATH + 1, nullptr, nullptr,
-                                    nullptr, fileSystemBuffer, MAX_PATH + 1)) {
+  const wchar_t wideRoot[] = {static_cast<wchar_t>(root.at(0)), L':', L'\\', L'\0'};
+  if (!system_.getVolumeInformation(wideRoot, labelBuffer, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                    fileSystemBuffer, MAX_PATH + 1)) {
     return false;
   }
   label = Utf8OfWide(labelBuffer);
@@ -71,11 +71,11 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
 }
 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
-  const std::wstring drive = WideOfUtf8(root.substr(0, 2));
+  const wchar_t drive[] = {static_cast<wchar_t>(root.at(0)), L':', L'\0'};
   wchar_t remoteName[kUncCapacity] = {};
   // One character stays free for the closing backslash.
   DWORD length = kUncCapacity - 1;
-  if (system_.getConnection(drive.c_str(), remoteName, &length) != NO_ERROR) return false;
+  if (system_.getConnection(drive, remoteName, &length) != NO_ERROR) return false;
   unc = Utf8OfWide(remoteName) + '\\';
   return true;
 }

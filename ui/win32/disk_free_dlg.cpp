@@ -191,13 +191,18 @@ void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, stat
 
 void CDiskFreeDlg::DeleteAllRows() { driveList.DeleteAllItems(); }
 
-// The cells hold the system's names (UTF-8 from the drive queries) and figures.
+// The cells hold the system's names (UTF-8 from the drive queries, at most
+// a path long) and figures.
 void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
-  driveList.InsertItem(row, WideOfUtf8(name).c_str(), static_cast<int>(image));
+  wchar_t wide[2 * MAX_PATH];
+  WideOfUtf8(name, wide, 2 * MAX_PATH);
+  driveList.InsertItem(row, wide, static_cast<int>(image));
 }
 
 void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
-  driveList.SetItemText(row, column, WideOfUtf8(text).c_str());
+  wchar_t wide[2 * MAX_PATH];
+  WideOfUtf8(text, wide, 2 * MAX_PATH);
+  driveList.SetItemText(row, column, wide);
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
