@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 enum RegistryValueType : std::uint32_t {
   kRegistryString = 1,  // REG_SZ
@@ -32,4 +34,8 @@ class Registry {
   // Opens the key, creating it and every missing key above it with the given
   // class; null when it cannot be opened for writing.
   virtual std::unique_ptr<RegistryKey> OpenForWriting(const char* path, const char* keyClass) = 0;
+
+  // What the last reads or writes could not do, said once, for a store whose
+  // failures the user must hear of; nothing otherwise.
+  virtual std::optional<std::string> TakeFailure() { return std::nullopt; }
 };

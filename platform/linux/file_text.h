@@ -6,13 +6,14 @@
 // Larger files are no settings file or system flag: they are not read.
 inline constexpr long kLargestFileText = 1 << 20;
 
-// The whole content of a regular file of at most kLargestFileText bytes, ""
-// when it cannot be read or is something else (a FIFO, a device such as
+// The whole content of a regular file of at most `largest` bytes, "" when
+// it cannot be read or is something else (a FIFO, a device such as
 // /dev/zero). Plain system calls: the report starts no C++ stream or locale
 // machinery.
-std::string ReadFileText(const std::string& path);
+std::string ReadFileText(const std::string& path, long largest = kLargestFileText);
 
 // The same for a file that is about to be rewritten: "" when there is no
 // file, nothing when one is there but cannot be read as text (so that a
 // write does not replace what it could not read).
-std::optional<std::string> ReadExistingFileText(const std::string& path);
+std::optional<std::string> ReadExistingFileText(const std::string& path,
+                                                long largest = kLargestFileText);

@@ -2,9 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,8 +224,9 @@ TEST_F(RegistryFileTest, PlantedLinksRedirectNoWrite) {
   std::filesystem::rename(path_ + ".lock.new", path_ + ".lock");
   RegistryFile store(path_);
   const std::uint8_t data[] = {'e', 0};
-  EXPECT_FALSE(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
-                   ->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+      ->SetValue("sprache", kRegistryString, data, sizeof(data));
+  EXPECT_THAT(store.TakeFailure(), testing::Optional(testing::HasSubstr("lock")));
   std::ifstream file(victim);
   std::string text;
   std::getline(file, text);
@@ -245,14 +250,17 @@ TEST_F(RegistryFileTest, AStoreThatIsALinkIsWrittenThroughToItsFile) {
   EXPECT_THAT(text.str(), testing::HasSubstr("\"floppies\"=hex(1):65,69,6e,00"));
 }
 
-// What the writer cannot read, it does not replace with one value.
-TEST_F(RegistryFileTest, AFileThatCannotBeReadIsNotReplaced) {
-  const std::string large = "REGEDIT4\n\n" + std::string(2 << 20, ';') + "\n";
+// What the store cannot read, it says, and a write does not replace it.
+TEST_F(RegistryFileTest, AFileThatCannotBeReadIsReportedAndNotReplaced) {
+  const std::string large = "REGEDIT4\n\n" + std::string(17 << 20, ';') + "\n";
   WriteText(large);
   RegistryFile store(path_);
+  EXPECT_EQ(store.OpenForReading(kSettingsKeyPath), nullptr);
+  EXPECT_THAT(store.TakeFailure(), testing::Optional(testing::HasSubstr("larger than 16 MiB")));
   const std::uint8_t data[] = {'e', 0};
-  EXPECT_FALSE(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
-                   ->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+      ->SetValue("sprache", kRegistryString, data, sizeof(data));
+  EXPECT_THAT(store.TakeFailure(), testing::Optional(testing::StartsWith(path_ + ": ")));
   EXPECT_EQ(Text(), large);
 }
 
@@ -265,15 +273,109 @@ TEST_F(RegistryFileTest, AKeyOutlivesItsStore) {
   }
   const std::uint8_t data[] = {'e', 0};
   EXPECT_TRUE(key->SetValue("sprache", kRegistryString, data, sizeof(data)));
+  key.reset();
   EXPECT_EQ(Read("sprache"), (Bytes{'e', 0}));
 }
 
+// All values of one key go into one rewrite, or none of them; a failure is
+// said with the file's path and its reason.
+TEST_F(RegistryFileTest, TheOptionsOfOneOkAreStoredAllOrNothing) {
+  RegistryFile store(path_);
+  AppSettings settings;
+  StoreOptions(store, {1, 1, 0, 1}, settings);
+  EXPECT_EQ(store.TakeFailure(), std::nullopt);
+  const std::string before = Text();
+  EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 7);  // header, gap, section, four
+
+  // A store whose folder cannot be made or written: the store says so with
+  // the file's path, and the new options hold while the window runs.
+  RegistryFile nowhere("/proc/volarik/registry.reg");
+  StoreOptions(nowhere, {0, 0, 0, 0}, settings);
+  EXPECT_THAT(nowhere.TakeFailure(),
+              testing::Optional(testing::StartsWith("/proc/volarik/registry.reg: ")));
+  EXPECT_EQ(nowhere.TakeFailure(), std::nullopt);  // said once
+  EXPECT_EQ(settings.english, 0);
+  EXPECT_EQ(Text(), before);
+}
+
+// A store that is a link to another user's file does not take it over: the
+// write is refused and said; to one's own file, the file keeps its mode.
+TEST_F(RegistryFileTest, ALinkedFileKeepsItsModeAndAnotherUsersFileIsRefused) {
+  const std::filesystem::path target = folder_ / "shared.reg";
+  std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+  std::ofstream(target) << "REGEDIT4\n\n";
+  std::filesystem::permissions(target, std::filesystem::perms(0644));
+  std::filesystem::create_symlink(target, path_);
+  Write("floppies", kRegistryString, {'e', 'i', 'n', 0});
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0644));
+  EXPECT_EQ(Read("floppies"), (Bytes{'e', 'i', 'n', 0}));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+  const std::string before = Text();
+  RegistryFile store(path_);
+  const std::uint8_t data[] = {'a', 'u', 's', 0};
+  store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass)
+      ->SetValue("floppies", kRegistryString, data, sizeof(data));
+  EXPECT_THAT(store.TakeFailure(), testing::Optional(testing::HasSubstr("another user")));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(Text(), before);
+}
+
+// What Windows' regedit exports today (UTF-16LE with its byte order mark,
+// CRLF, string data in UTF-16LE) is read, and written back as it came.
+TEST_F(RegistryFileTest, ARegedit5FileIsReadAndWrittenInItsOwnFormat) {
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : text) bytes += {c, '\0'};
+    return bytes;
+  };
+  WriteText(
+      utf16("Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Merrow Software\\Volarik]\r\n"
+            "\"sprache\"=hex(1):65,00,6e,00,67,00,6c,00,69,00,73,00,63,00,68,00,00,00\r\n"
+            "\"spalte0\"=dword:00000064\r\n"));
+  EXPECT_EQ(Read("sprache"), (Bytes{'e', 'n', 'g', 'l', 'i', 's', 'c', 'h', 0}));
+  EXPECT_EQ(Read("spalte0"), (Bytes{100, 0, 0, 0}));
+  Write("floppies", kRegistryString, {'e', 'i', 'n', 0});
+  EXPECT_EQ(Text(),
+            utf16("Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Merrow Software\\Volarik]\r\n"
+                  "\"sprache\"=hex(1):65,00,6e,00,67,00,6c,00,69,00,73,00,63,00,68,00,00,00\r\n"
+                  "\"spalte0\"=dword:00000064\r\n"
+                  "\"floppies\"=hex(1):65,00,69,00,6e,00,00,00\r\n"));
+  EXPECT_EQ(Read("floppies"), (Bytes{'e', 'i', 'n', 0}));
+}
+
+// A file of a mebibyte with tens of thousands of duplicate lines: one write
+// leaves each value once, and every other line as it was.
+TEST_F(RegistryFileTest, ManyDuplicatesGoInOneRewrite) {
+  std::string text = std::string("REGEDIT4\n\n") + kSection;
+  while (text.size() < (1 << 20)) text += "\"spalte0\"=dword:00000064\n;\n";
+  WriteText(text);
+  Write("spalte0", kRegistryDword, {90, 0, 0, 0});
+  const std::string after = Text();
+  EXPECT_EQ(after.find("\"spalte0\""), after.rfind("\"spalte0\""));
+  EXPECT_EQ(Read("spalte0"), (Bytes{90, 0, 0, 0}));
+  EXPECT_EQ(std::count(after.begin(), after.end(), ';'), std::count(text.begin(), text.end(), ';'));
+}
+
 TEST(RegistryFilePath, FollowsTheConfigurationHome) {
+  const char* home = std::getenv("HOME");
+  const std::string ownHome = home != nullptr ? home : "";
   ::setenv("XDG_CONFIG_HOME", "/home/anna/.cfg", 1);
   EXPECT_EQ(RegistryFile::DefaultPath(), "/home/anna/.cfg/volarik/registry.reg");
   ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", "/home/anna", 1);
   EXPECT_EQ(RegistryFile::DefaultPath(), "/home/anna/.config/volarik/registry.reg");
+  // Without HOME, the home the system knows for the user; never the
+  // current folder.
+  ::unsetenv("HOME");
+  EXPECT_EQ(RegistryFile::DefaultPath(),
+            std::string(::getpwuid(::geteuid())->pw_dir) + "/.config/volarik/registry.reg");
+  ::setenv("HOME", ownHome.c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,349 @@
+#include "platform/linux/registry_document.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <unordered_map>
+
+#include "settings/registry.h"
+
+namespace {
+
+constexpr const char* kHeader4 = "REGEDIT4";
+constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
+constexpr std::uint32_t kStringTypes[] = {1, 2, 7};  // REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ
+
+bool IsStringType(std::uint32_t type) {
+  for (std::uint32_t string : kStringTypes) {
+    if (type == string) return true;
+  }
+  return false;
+}
+
+void AppendUtf8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | code >> 6);
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | code >> 12);
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | code >> 18);
+    text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-16LE (after its byte order mark) as UTF-8; an unpaired surrogate
+// becomes U+FFFD.
+std::string Utf8OfUtf16(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() / 2);
+  const auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) |
+                                      static_cast<unsigned char>(bytes[i + 1]) << 8);
+  };
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    std::uint32_t code = unit(i);
+    if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+        unit(i + 2) <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (code >= 0xD800 && code <= 0xDFFF) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(text, code);
+  }
+  return text;
+}
+
+// UTF-8 text as UTF-16LE; a byte that is no UTF-8 stands for itself.
+std::string Utf16OfUtf8(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size() * 2);
+  const auto unit = [&](std::uint32_t code) {
+    bytes += static_cast<char>(code & 0xFF);
+    bytes += static_cast<char>(code >> 8);
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80    ? 1
+                         : lead >= 0xF0 ? 4
+                         : lead >= 0xE0 ? 3
+                         : lead >= 0xC0 ? 2
+                                        : 0;
+    if (length == 0 || i + length > text.size()) {
+      unit(lead);
+      ++i;
+      continue;
+    }
+    std::uint32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) {
+      code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    if (code >= 0x10000) {
+      unit(0xD800 + ((code - 0x10000) >> 10));
+      unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      unit(code);
+    }
+    i += length;
+  }
+  return bytes;
+}
+
+bool SameSection(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i == text.size()) break;
+    std::size_t digits = 0;
+    unsigned value = 0;
+    while (i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) && digits < 2) {
+      value = value * 16 + static_cast<unsigned>(std::stoi(std::string(1, text[i]), nullptr, 16));
+      ++i;
+      ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size()) {
+      if (text[i] != ',') return std::nullopt;
+      ++i;
+    }
+  }
+  return bytes;
+}
+
+// `"name"=data` with data "text", dword:N, hex:bytes or hex(T):bytes.
+bool ParseValueLine(const std::string& text, std::string& name, StoredValue& value) {
+  if (text.empty() || text[0] != '"') return false;
+  std::size_t i = 1;
+  name.clear();
+  for (; i < text.size() && text[i] != '"'; ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) ++i;
+    name += text[i];
+  }
+  if (i >= text.size() || i + 1 >= text.size() || text[i + 1] != '=') return false;
+  const std::string_view data = std::string_view(text).substr(i + 2);
+  if (data.rfind("dword:", 0) == 0) {
+    const std::string_view digits = data.substr(6);
+    if (digits.empty() || digits.size() > 8) return false;
+    std::uint32_t number = 0;
+    for (char c : digits) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+      number = number * 16 + static_cast<std::uint32_t>(std::stoi(std::string(1, c), nullptr, 16));
+    }
+    value.type = kRegistryDword;
+    value.data = {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                  static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 24)};
+    return true;
+  }
+  std::string_view bytes;
+  if (data.rfind("hex:", 0) == 0) {
+    value.type = 3;  // REG_BINARY
+    bytes = data.substr(4);
+  } else if (data.rfind("hex(", 0) == 0) {
+    const std::size_t close = data.find("):");
+    if (close == std::string_view::npos || close == 4) return false;
+    const std::string type(data.substr(4, close - 4));
+    char* end = nullptr;
+    value.type = static_cast<std::uint32_t>(std::strtoul(type.c_str(), &end, 16));
+    if (*end != '\0') return false;
+    bytes = data.substr(close + 2);
+  } else if (data.size() >= 2 && data.front() == '"' && data.back() == '"') {
+    value.type = kRegistryString;
+    value.data.clear();
+    for (std::size_t j = 1; j + 1 < data.size(); ++j) {
+      if (data[j] == '\\' && j + 2 < data.size()) ++j;
+      value.data.push_back(static_cast<std::uint8_t>(data[j]));
+    }
+    value.data.push_back(0);
+    return true;
+  } else {
+    return false;
+  }
+  auto parsed = ParseHexBytes(bytes);
+  if (!parsed) return false;
+  value.data = std::move(*parsed);
+  return true;
+}
+
+std::vector<DocumentLine> ParseLines(const std::string& content) {
+  std::vector<DocumentLine> lines;
+  std::string section;
+  std::string logical;
+  bool continued = false;
+  const auto finish = [&](const std::string& text) {
+    DocumentLine line{text, section, std::nullopt, {}};
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+      section = text.substr(1, text.size() - 2);
+      line.section = section;
+    } else {
+      std::string name;
+      if (!section.empty() && ParseValueLine(text, name, line.value)) line.name = name;
+    }
+    lines.push_back(std::move(line));
+  };
+  for (std::size_t start = 0; start < content.size();) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string physical = content.substr(start, end - start);
+    start = end + 1;
+    if (!physical.empty() && physical.back() == '\r') physical.pop_back();
+    if (continued) {
+      const std::size_t start = physical.find_first_not_of(" \t");
+      logical += start == std::string::npos ? "" : physical.substr(start);
+    } else {
+      logical = physical;
+    }
+    continued =
+        !logical.empty() && logical.back() == '\\' && logical.find("=hex") != std::string::npos;
+    if (continued) {
+      logical.pop_back();
+      continue;
+    }
+    finish(logical);
+  }
+  // A continuation cut off by the end of the file is no value.
+  if (continued) lines.push_back({logical + "\\", section, std::nullopt, {}});
+  return lines;
+}
+
+std::string EscapedName(const std::string& name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+std::string FormatValueLine(const std::string& name, const StoredValue& value) {
+  std::string line = "\"" + EscapedName(name) + "\"=";
+  char buffer[16];
+  if (value.type == kRegistryDword && value.data.size() == 4) {
+    const std::uint32_t number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
+                                 (static_cast<std::uint32_t>(value.data[3]) << 24);
+    std::snprintf(buffer, sizeof(buffer), "dword:%08x", number);
+    return line + buffer;
+  }
+  std::snprintf(buffer, sizeof(buffer), "hex(%x):", value.type);
+  line += buffer;
+  for (std::size_t i = 0; i < value.data.size(); ++i) {
+    std::snprintf(buffer, sizeof(buffer), i == 0 ? "%02x" : ",%02x", value.data[i]);
+    line += buffer;
+  }
+  return line;
+}
+
+}  // namespace
+
+RegistryDocument ParseDocument(const std::string& bytes) {
+  RegistryDocument document;
+  std::string text = bytes;
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    document.format = RegistryDocument::Format::Regedit5;
+    text = Utf8OfUtf16(std::string_view(bytes).substr(2));
+  }
+  document.lines = ParseLines(text);
+  if (document.format == RegistryDocument::Format::Regedit5) {
+    // String data are UTF-16LE there: a program reads them as 8-bit bytes.
+    for (DocumentLine& line : document.lines) {
+      if (!line.name || !IsStringType(line.value.type) ||
+          line.text.find("=hex(") == std::string::npos) {
+        continue;
+      }
+      std::vector<std::uint8_t> narrow;
+      for (std::size_t i = 0; i + 1 < line.value.data.size(); i += 2) {
+        const unsigned code = line.value.data[i] | line.value.data[i + 1] << 8;
+        narrow.push_back(static_cast<std::uint8_t>(code < 0x100 ? code : '?'));
+      }
+      line.value.data = std::move(narrow);
+    }
+  }
+  return document;
+}
+
+std::map<std::string, StoredValue> ValuesOfSection(const RegistryDocument& document,
+                                                   const std::string& section, bool& found) {
+  std::map<std::string, StoredValue> values;
+  found = false;
+  for (const DocumentLine& line : document.lines) {
+    if (!SameSection(line.section, section)) continue;
+    found = true;
+    if (line.name) values[*line.name] = line.value;  // a later duplicate wins
+  }
+  return values;
+}
+
+std::string WithValues(const RegistryDocument& document, const std::string& section,
+                       const std::vector<std::pair<std::string, StoredValue>>& values) {
+  const bool regedit5 = document.format == RegistryDocument::Format::Regedit5;
+  std::unordered_map<std::string, std::size_t> indexOf;
+  std::vector<std::string> newLines;
+  for (const auto& [name, value] : values) {
+    StoredValue stored = value;
+    if (regedit5 && IsStringType(value.type)) {
+      stored.data.clear();
+      for (const std::uint8_t byte : value.data) stored.data.insert(stored.data.end(), {byte, 0});
+    }
+    indexOf.emplace(name, newLines.size());
+    newLines.push_back(FormatValueLine(name, stored));
+  }
+  std::vector<bool> placed(values.size(), false);
+  std::vector<std::string> out;
+  out.reserve(document.lines.size() + values.size() + 3);
+  if (document.lines.empty()) {
+    out.emplace_back(regedit5 ? kHeader5 : kHeader4);
+    out.emplace_back();
+  }
+  std::optional<std::size_t> afterSection;
+  for (const DocumentLine& line : document.lines) {
+    const bool ours = SameSection(line.section, section);
+    if (ours && line.name) {
+      if (const auto found = indexOf.find(*line.name); found != indexOf.end()) {
+        if (placed[found->second]) continue;  // a later duplicate goes
+        placed[found->second] = true;
+        out.push_back(newLines[found->second]);
+        afterSection = out.size();
+        continue;
+      }
+    }
+    out.push_back(line.text);
+    // New values go after the section's header and values, never after a
+    // damaged line that could run on into them.
+    if (ours && (line.name || (!line.text.empty() && line.text.front() == '['))) {
+      afterSection = out.size();
+    }
+  }
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < newLines.size(); ++i) {
+    if (!placed[i]) missing.push_back(newLines[i]);
+  }
+  if (!missing.empty()) {
+    if (!afterSection) {
+      if (!out.empty() && !out.back().empty()) out.emplace_back();
+      out.push_back("[" + section + "]");
+      afterSection = out.size();
+    }
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(*afterSection), missing.begin(),
+               missing.end());
+  }
+  std::string text;
+  for (const std::string& line : out) text += line + (regedit5 ? "\r\n" : "\n");
+  return regedit5 ? "\xFF\xFE" + Utf16OfUtf8(text) : text;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The text of a registry export, as the settings file keeps it:
+//
+//   REGEDIT4
+//
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Merrow Software\Volarik]
+//   "sprache"=hex(1):64,65,75,74,73,63,68,00,00,00,00
+//   "spalte0"=dword:0000005a
+//
+// or the same as Windows' regedit writes it today: "Windows Registry Editor
+// Version 5.00", UTF-16LE with a byte order mark and CRLF line ends, where
+// the data of string values are UTF-16LE too. A document is written back in
+// the format it was read in. Lines it cannot read are kept as they are and
+// read as missing values.
+
+struct StoredValue {
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> data;  // the bytes a program reads and writes
+};
+
+// One logical line (continuations joined); `name` is set for a value line
+// that could be read, in the section it stands in.
+struct DocumentLine {
+  std::string text;
+  std::string section;
+  std::optional<std::string> name;
+  StoredValue value;
+};
+
+struct RegistryDocument {
+  enum class Format { Regedit4, Regedit5 };
+  Format format = Format::Regedit4;
+  std::vector<DocumentLine> lines;
+};
+
+// A file's bytes as a document; none at all reads as an empty REGEDIT4 one.
+RegistryDocument ParseDocument(const std::string& bytes);
+
+// The values of a section (its name compared without case); a later line
+// of a value wins. `found` tells whether the section is there at all.
+std::map<std::string, StoredValue> ValuesOfSection(const RegistryDocument& document,
+                                                   const std::string& section, bool& found);
+
+// The file's bytes with `values` set in `section`: each value's first line
+// takes its new data, its later duplicates go, and values not there yet
+// follow the section's last value (a new section ends the document).
+// Linear in the document's length.
+std::string WithValues(const RegistryDocument& document, const std::string& section,
+                       const std::vector<std::pair<std::string, StoredValue>>& values);
