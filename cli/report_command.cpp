@@ -115,6 +115,9 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
 
   // Only read: the report changes no stored setting.
   const StoredOptions stored = ReadStoredOptions(platform.Store());
+  if (const auto failure = platform.Store().TakeFailure()) {
+    std::fprintf(stderr, "volarik-report: cannot read the settings: %s\n", failure->c_str());
+  }
   AppSettings settings;
   settings.english = english ? 1 : stored.english;
   settings.floppies = floppies ? 1 : stored.floppies;

@@ -23,10 +23,13 @@ constexpr TextPair kTexts[] = {
     {"Check auch f\xFCr Floppies", "check for floppies"},
     {"UNC Namen f\xFCr Netzlaufwerke", "UNC names for network drives"},
     {"Benutzerdefinierte Spaltenbreite", "userdefined column width"},
+    {"Die Einstellungen konnten nicht gelesen oder gespeichert werden:",
+     "The settings could not be read or stored:"},
+    {"Die Einstellungen konnten nicht gespeichert werden:", "The settings could not be stored:"},
 };
 
 static_assert(sizeof(kTexts) / sizeof(kTexts[0]) ==
-              static_cast<int>(InterfaceText::OptionCustomWidths) + 1);
+              static_cast<int>(InterfaceText::SettingsNotStored) + 1);
 
 }  // namespace
 

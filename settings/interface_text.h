@@ -18,6 +18,8 @@ enum class InterfaceText : int {
   OptionFloppies,
   OptionUncNames,
   OptionCustomWidths,
+  SettingsNotReadOrStored,
+  SettingsNotStored,
 };
 
 // The English text when `english` is 1, the German one for any other value.

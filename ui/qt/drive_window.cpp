@@ -76,6 +76,15 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
 
 void DriveWindow::Start() {
   LoadSettings(registry_, state_.settings);
+  // Shown once the window is up, in the language it could still read.
+  if (const auto failure = registry_.TakeFailure()) {
+    QTimer::singleShot(0, this, [this, text = *failure] {
+      QMessageBox::warning(this, windowTitle(),
+                           FromInterfaceText(LookupText(InterfaceText::SettingsNotReadOrStored,
+                                                        state_.settings.english)) +
+                               QLatin1Char('\n') + FromSystemText(text));
+    });
+  }
   state_.totals = {1, 1};
   const std::int32_t english = state_.settings.english;
   QStringList headers;
@@ -96,6 +105,14 @@ void DriveWindow::Exit() {
   if (scanning_) return;
   SaveColumnWidths();
   accept();
+}
+
+void DriveWindow::SayWhatWasNotKept(InterfaceText lead) {
+  const auto failure = registry_.TakeFailure();
+  if (!failure) return;
+  QMessageBox::warning(this, windowTitle(),
+                       FromInterfaceText(LookupText(lead, state_.settings.english)) +
+                           QLatin1Char('\n') + FromSystemText(*failure));
 }
 
 void DriveWindow::RunDriveScan() {
@@ -136,6 +153,7 @@ void DriveWindow::SetColumnWidth(int column, std::int32_t width) {
 void DriveWindow::RunOptionsDialog() {
   OptionsWindow options(registry_, state_.settings, this);
   options.exec();
+  SayWhatWasNotKept(InterfaceText::SettingsNotStored);
 }
 
 void DriveWindow::Rescan() { RunDriveScan(); }
@@ -156,7 +174,10 @@ void DriveWindow::ShowStatus(const char* text) {
   statusText_->repaint();
 }
 
-void DriveWindow::SaveColumnWidths() { ::SaveColumnWidths(registry_, *this, state_.settings); }
+void DriveWindow::SaveColumnWidths() {
+  ::SaveColumnWidths(registry_, *this, state_.settings);
+  SayWhatWasNotKept(InterfaceText::SettingsNotStored);
+}
 
 void DriveWindow::DeleteAllRows() { driveList_->clear(); }
 

@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "settings/interface_text.h"
 #include "settings/settings_store.h"
 #include "survey/drive_queries.h"
 #include "survey/scan_host.h"
@@ -66,6 +67,8 @@ class DriveWindow : public QDialog,
   void ShowAboutBox();
   void OpenOptions();
   void Exit();
+  // Says in a message box what the settings file could not do, if anything.
+  void SayWhatWasNotKept(InterfaceText lead);
 
   QTreeWidget* driveList_;
   UsageBarFrame* usageFrame_;

@@ -29,6 +29,7 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -183,6 +184,49 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   EXPECT_EQ(window->ExitButton().text(), "Exit");
   EXPECT_EQ(window->DriveList().headerItem()->text(2), "Dr");
   EXPECT_EQ(window->DriveList().topLevelItem(1)->text(2), "\\\\nas\\music\\");
+}
+
+// A store that cannot be written is said, with its path and reason, at the
+// start and after OK; the chosen options hold while the window runs.
+TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
+  RegistryFile nowhere("/proc/volarik/registry.reg");
+  DriveWindow window(state, drives, nowhere);
+  std::vector<std::string> messages;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&messages] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages.push_back(box->text().toStdString());
+      box->accept();
+    }
+  });
+  closer.start(10);
+  bool scanned = false;
+  window.OnScanFinished([&scanned] { scanned = true; });
+  window.Start();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scanned && !messages.empty(); }));
+  EXPECT_THAT(messages.front(), HasSubstr("/proc/volarik/registry.reg: "));
+  messages.clear();
+
+  // The options dialog, then the message box after its OK.
+  bool optionsSeen = false;
+  QTimer options;
+  QObject::connect(&options, &QTimer::timeout, [&optionsSeen] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr || optionsSeen || qobject_cast<QMessageBox*>(dialog) != nullptr) return;
+    optionsSeen = true;
+    ChildWithText<QCheckBox>(*dialog, "Englisch").click();
+    ChildWithText<QPushButton>(*dialog, "OK").click();
+  });
+  options.start(10);
+  window.ConfigButton().click();
+  options.stop();
+  closer.stop();
+  EXPECT_TRUE(optionsSeen);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages.front(), AllOf(HasSubstr("The settings could not be stored:"),
+                                      HasSubstr("/proc/volarik/registry.reg: ")));
+  EXPECT_EQ(window.ExitButton().text(), "Exit");
 }
 
 TEST_F(QtWindows, OptionsCancelStoresNothing) {
