@@ -21,6 +21,10 @@ class DriveQueries {
   // letters, what the user knows the drive by.
   virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
 
+  // How many drives of the last asking the table could not show (past Z, or
+  // not readable by the user); a system with letters has none.
+  virtual int LeftOut() const { return 0; }
+
   // The single queries, which AskDrive puts in order. None changes the
   // process's current directory.
 

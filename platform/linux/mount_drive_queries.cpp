@@ -14,6 +14,10 @@ LinuxDriveQueries& MountDriveQueries::Current() {
   return *current_;
 }
 
+int MountDriveQueries::LeftOut() const {
+  return current_ ? current_->Selection().leftOut + current_->Selection().unreadable : 0;
+}
+
 std::string MountDriveQueries::DriveName(const std::string& root) {
   return Current().DriveName(root);
 }

@@ -34,6 +34,22 @@ QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnit
   return button;
 }
 
+// A name as the list shows it: the bidi embeddings, overrides and isolates
+// it holds are shown as escapes ("\u202e"), so that no name reorders itself
+// or its row.
+QString ShownName(const std::string& text) {
+  QString shown;
+  for (const QChar character : FromSystemText(text)) {
+    const char16_t code = character.unicode();
+    if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
+      shown += QStringLiteral("\\u%1").arg(static_cast<int>(code), 4, 16, QLatin1Char('0'));
+    } else {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
@@ -57,7 +73,7 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
   driveList_->header()->setStretchLastSection(false);
   driveList_->header()->setMinimumSectionSize(0);
   PlaceInDialog(*driveList_, kDriveListPlace, base);
-  usageFrame_ = new UsageBarFrame(state_.totals, this);
+  usageFrame_ = new UsageBarFrame(this);
   PlaceInDialog(*usageFrame_, kUsageFramePlace, base);
   scanButton_ = PlacedButton(this, "", kScanButtonPlace, base);
   infoButton_ = PlacedButton(this, "Info", kInfoButtonPlace, base);
@@ -120,6 +136,17 @@ void DriveWindow::RunDriveScan() {
   scanning_ = true;
   ::RunDriveScan(drives_, *this, state_.settings, state_.totals);
   scanning_ = false;
+  usageFrame_->ShowSums(state_.totals);
+  // What the table cannot show is said beside the status.
+  const bool english = state_.settings.english == 1;
+  if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
+    statusText_->setText(statusText_->text() + QStringLiteral(" +%1").arg(leftOut));
+    statusText_->setToolTip(
+        english ? QStringLiteral("%1 more file systems not listed").arg(leftOut)
+                : QStringLiteral("%1 weitere Dateisysteme nicht gezeigt").arg(leftOut));
+  } else {
+    statusText_->setToolTip({});
+  }
   if (scanObserver_) scanObserver_();
 }
 
@@ -186,15 +213,23 @@ void DriveWindow::InsertRow(int row, const std::string& name, DriveImage image) 
   for (int column = 0; column < kColumnCount; ++column) {
     item->setTextAlignment(column, CellAlignment(column));
   }
-  item->setText(0, FromSystemText(name));
+  item->setText(0, ShownName(name));
   item->setIcon(0, DrivePicture(image));
   driveList_->insertTopLevelItem(row, item);
 }
 
 void DriveWindow::SetCell(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
-    item->setText(column, FromSystemText(text));
+    item->setText(column, ShownName(text));
   }
+}
+
+void DriveWindow::DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) {
+  QTreeWidgetItem* item = driveList_->topLevelItem(row);
+  if (item == nullptr) return;
+  QString tip = ShownName(name);
+  if (answers.volume) tip += QLatin1Char('\n') + ShownName(answers.volume->fileSystem);
+  for (int column = 0; column < kColumnCount; ++column) item->setToolTip(column, tip);
 }
 
 void DriveWindow::Beep() { QApplication::beep(); }

@@ -44,6 +44,8 @@ class DriveWindow : public QDialog,
   void SetCell(int row, int column, const std::string& text) override;
   void ShowMessage(const char* text) override;
   void RepaintWindow() override;
+  // A tooltip on each row: the whole mount point and its file system.
+  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override;
 
   // The left button's view.
   void Beep();

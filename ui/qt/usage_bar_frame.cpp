@@ -11,17 +11,22 @@ QColor ToQColor(RgbColour colour) { return {colour.red, colour.green, colour.blu
 
 }  // namespace
 
-UsageBarFrame::UsageBarFrame(const UsageTotals& totals, QWidget* parent)
-    : QFrame(parent), totals_(totals) {
+UsageBarFrame::UsageBarFrame(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+void UsageBarFrame::ShowSums(const UsageTotals& totals) {
+  totals_ = totals;
+  update();
 }
 
 void UsageBarFrame::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
+  if (!totals_) return;
   const QRect inside = contentsRect();
   const UsageBarParts bar =
       LayoutUsageBar({inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1},
-                     totals_.usedMB, totals_.totalMB);
+                     totals_->usedMB, totals_->totalMB);
   QPainter painter(this);
   if (!bar.used.IsEmpty()) painter.fillRect(ToQRect(bar.used), ToQColor(kUsedColour));
   if (!bar.free.IsEmpty()) painter.fillRect(ToQRect(bar.free), ToQColor(kFreeColour));

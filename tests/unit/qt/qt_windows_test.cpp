@@ -416,6 +416,31 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   EXPECT_THAT(StoreText(), Not(HasSubstr("\"spalte0\"=dword:0000005b")));
 }
 
+// Drives the table cannot all show, one of them named with a
+// right-to-left override.
+class CrowdedDrives : public FakeDriveQueries {
+ public:
+  int LeftOut() const override { return 976; }
+};
+
+// The status says how many are left out, and a bidi control in a name is
+// shown as an escape, so that "rlo-\u202egpj.exe" cannot read "rlo-exe.jpg".
+TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
+  CrowdedDrives crowded;
+  crowded.drives['C'] =
+      FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, "rlo-\xE2\x80\xAEgpj.exe");
+  DriveWindow window(state, crowded, registry);
+  bool scanned = false;
+  window.OnScanFinished([&scanned] { scanned = true; });
+  window.Start();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  EXPECT_EQ(window.StatusText().text(), "ok +976");
+  EXPECT_EQ(window.StatusText().toolTip(), "976 weitere Dateisysteme nicht gezeigt");
+  EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\u202egpj.exe");
+  EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\nNTFS");
+}
+
 // The window's own events go on while the drives are asked: here the work
 // waits for a timer of the window's thread, which fires only if they do.
 TEST(RunWhilePainting, KeepsTheWindowsEventsGoingUntilTheWorkIsDone) {
