@@ -7,6 +7,7 @@
 #include "platform/linux/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "ui/qt/drive_window.h"
+#include "ui/qt/mount_table_watch.h"
 #include "ui/qt/painting_wait.h"
 
 namespace {
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     window.OnScanFinished([&window] { PrintRows(window.DriveList()); });
   }
   window.Start();
+  // The list follows the system's mounts by itself.
+  const MountTableWatch watch([&window] { window.RescanSoon(); });
   window.show();
   window.exec();
   return 0;

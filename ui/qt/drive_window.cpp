@@ -147,7 +147,19 @@ void DriveWindow::RunDriveScan() {
   } else {
     statusText_->setToolTip({});
   }
+  if (rescanPending_) {
+    rescanPending_ = false;
+    QTimer::singleShot(0, this, [this] { RunDriveScan(); });
+  }
   if (scanObserver_) scanObserver_();
+}
+
+void DriveWindow::RescanSoon() {
+  if (scanning_) {
+    rescanPending_ = true;
+  } else {
+    RunDriveScan();
+  }
 }
 
 void DriveWindow::ShowAboutBox() {

@@ -25,6 +25,9 @@ class DriveWindow : public QDialog,
 
   // Loads the settings and runs the first scan once the window shows.
   void Start();
+  // Scans again, at once or once the scan under way has ended: for changes
+  // of the system's drives, which the user did not ask for.
+  void RescanSoon();
   // Called after every scan, with the table filled.
   void OnScanFinished(std::function<void()> observer) { scanObserver_ = std::move(observer); }
 
@@ -83,6 +86,7 @@ class DriveWindow : public QDialog,
   // Input reaches the window during a scan (its asking and its message
   // boxes): every command but Escape and the close box is dropped then.
   bool scanning_ = false;
+  bool rescanPending_ = false;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;
   ProcessState& state_;
