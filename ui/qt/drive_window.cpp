@@ -61,11 +61,19 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
   setWindowTitle(FromInterfaceText(VOLARIK_CAPTION));
   setWindowIcon(ProgramIcon());
   const DialogBaseUnits base = BaseUnitsOf(font());
+  // Resizable from the template's size up: the list and the bar grow, the
+  // buttons and the status keep to the bottom and the right.
   SizeDialog(*this, kMainWindowSize, base);
+  templateSize_ = size();
+  setMinimumSize(templateSize_);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setSizeGripEnabled(true);
   dpi_ = WidthDpiOfFont(base.x);
 
   driveList_ = new QTreeWidget(this);
   driveList_->setRootIsDecorated(false);
+  // A long mount point keeps its start and its end.
+  driveList_->setTextElideMode(Qt::ElideMiddle);
   driveList_->setUniformRowHeights(true);
   driveList_->setSelectionMode(QAbstractItemView::SingleSelection);
   driveList_->setColumnCount(kColumnCount);
@@ -83,6 +91,13 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
   statusText_ = new QLabel(this);
   statusText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   PlaceInDialog(*statusText_, kStatusTextPlace, base);
+
+  for (QWidget* child : {static_cast<QWidget*>(driveList_), static_cast<QWidget*>(usageFrame_),
+                         static_cast<QWidget*>(scanButton_), static_cast<QWidget*>(infoButton_),
+                         static_cast<QWidget*>(configButton_), static_cast<QWidget*>(exitButton_),
+                         static_cast<QWidget*>(statusText_)}) {
+    templatePlaces_.emplace_back(child, child->geometry());
+  }
 
   connect(scanButton_, &QPushButton::clicked, this, [this] { RunDriveScan(); });
   connect(infoButton_, &QPushButton::clicked, this, [this] { ShowAboutBox(); });
@@ -137,6 +152,11 @@ void DriveWindow::RunDriveScan() {
   ::RunDriveScan(drives_, *this, state_.settings, state_.totals);
   scanning_ = false;
   usageFrame_->ShowSums(state_.totals);
+  // Without widths of the user's own, the columns fit what they show.
+  if (state_.settings.customWidths != 1) {
+    for (int column = 0; column < kColumnCount; ++column)
+      driveList_->resizeColumnToContents(column);
+  }
   // What the table cannot show is said beside the status.
   const bool english = state_.settings.english == 1;
   if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
@@ -152,6 +172,26 @@ void DriveWindow::RunDriveScan() {
     QTimer::singleShot(0, this, [this] { RunDriveScan(); });
   }
   if (scanObserver_) scanObserver_();
+}
+
+void DriveWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int wider = width() - templateSize_.width();
+  const int taller = height() - templateSize_.height();
+  for (const auto& [child, place] : templatePlaces_) {
+    QRect moved = place;
+    if (child == driveList_) {
+      moved.setSize(place.size() + QSize(wider, taller));
+    } else if (child == usageFrame_) {
+      moved.translate(wider, 0);
+      moved.setHeight(place.height() + taller);
+    } else if (child == statusText_) {
+      moved.translate(wider, taller);
+    } else {
+      moved.translate(0, taller);
+    }
+    child->setGeometry(moved);
+  }
 }
 
 void DriveWindow::RescanSoon() {

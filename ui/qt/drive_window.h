@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "settings/interface_text.h"
 #include "settings/settings_store.h"
@@ -66,6 +68,7 @@ class DriveWindow : public QDialog,
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void RunDriveScan();
@@ -87,6 +90,10 @@ class DriveWindow : public QDialog,
   // boxes): every command but Escape and the close box is dropped then.
   bool scanning_ = false;
   bool rescanPending_ = false;
+  // The window's size and its controls' places in the template, which a
+  // larger window grows from.
+  QSize templateSize_;
+  std::vector<std::pair<QWidget*, QRect>> templatePlaces_;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;
   ProcessState& state_;

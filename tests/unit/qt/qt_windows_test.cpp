@@ -108,7 +108,7 @@ class QtWindows : public testing::Test {
   }
 };
 
-TEST_F(QtWindows, StartInGermanWithTheDefaultWidthsAndTheScansRows) {
+TEST_F(QtWindows, StartInGermanWithColumnsThatFitAndTheScansRows) {
   auto window = Started();
   EXPECT_EQ(window->windowTitle(), "Volarik 1.1b");
   EXPECT_EQ(window->ExitButton().text(), "Ende");
@@ -117,10 +117,13 @@ TEST_F(QtWindows, StartInGermanWithTheDefaultWidthsAndTheScansRows) {
   QTreeWidget& list = window->DriveList();
   EXPECT_THAT(RowTexts(*list.headerItem()),
               ElementsAre("Name", "Format", "LW", "insg.", "belegt", "frei"));
-  const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
-  const ColumnWidthArray widths = ColumnWidthsToApply(AppSettings{}, dpi);
+  // Without custom widths the columns fit their contents: no text is cut.
   for (int column = 0; column < kColumnCount; ++column) {
-    EXPECT_EQ(list.header()->sectionSize(column), widths[column]) << column;
+    const int width = list.header()->sectionSize(column);
+    for (int row = 0; row < list.topLevelItemCount(); ++row) {
+      const QString text = list.topLevelItem(row)->text(column);
+      EXPECT_GE(width, list.fontMetrics().horizontalAdvance(text)) << column << " " << row;
+    }
   }
 
   FakeDriveQueries same = TwoDrives();
@@ -414,6 +417,21 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   EXPECT_FALSE(dialogOpened);
   EXPECT_EQ(window.result(), QDialog::Rejected);
   EXPECT_THAT(StoreText(), Not(HasSubstr("\"spalte0\"=dword:0000005b")));
+}
+
+// A larger window gives the list and the bar the room; the buttons keep to
+// the bottom, the bar and the status to the right.
+TEST_F(QtWindows, GrowsTheListAndTheBarWithTheWindow) {
+  auto window = Started();
+  const QRect list = window->DriveList().geometry();
+  const QRect bar = window->UsageFrame().geometry();
+  const QRect exit = window->ExitButton().geometry();
+  window->resize(window->size() + QSize(200, 100));
+  EXPECT_EQ(window->DriveList().geometry(), list.adjusted(0, 0, 200, 100));
+  EXPECT_EQ(window->UsageFrame().geometry(), bar.adjusted(200, 0, 200, 100));
+  EXPECT_EQ(window->ExitButton().geometry(), exit.translated(0, 100));
+  window->resize(window->size() - QSize(400, 200));
+  EXPECT_EQ(window->DriveList().geometry(), list);  // no smaller than the template
 }
 
 // Drives the table cannot all show, one of them named with a
