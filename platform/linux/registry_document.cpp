@@ -326,7 +326,9 @@ std::string WithValues(const RegistryDocument& document, const std::string& sect
     out.push_back(line.text);
     // New values go after the section's header and values, never after a
     // damaged line that could run on into them.
-    if (ours && (line.name || (!line.text.empty() && line.text.front() == '['))) {
+    const bool header =
+        line.text.size() >= 2 && line.text.front() == '[' && line.text.back() == ']';
+    if (ours && (line.name || header)) {
       afterSection = out.size();
     }
   }

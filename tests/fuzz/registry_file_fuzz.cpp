@@ -1,5 +1,5 @@
 // Any file content: reading never fails badly, and a write of one value
-// keeps every value that could be read before it.
+// keeps every value that could be read before it, in either format.
 #include <unistd.h>
 
 #include <array>
@@ -53,10 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::optional<std::vector<std::uint8_t>>> before;
   for (const char* name : kNames) before.push_back(Read(store, name));
 
+  // The value is written when its key closes.
   const std::array<std::uint8_t, 4> width = {7, 0, 0, 0};
-  const auto key = store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
-  Check(key != nullptr);
-  Check(key->SetValue("fuzz-written", 4, width.data(), 4));
+  {
+    const auto key = store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+    Check(key != nullptr);
+    Check(key->SetValue("fuzz-written", 4, width.data(), 4));
+  }
+  Check(!store.TakeFailure());
 
   for (std::size_t i = 0; i < std::size(kNames); ++i) Check(Read(store, kNames[i]) == before[i]);
   Check(Read(store, "fuzz-written") == std::vector<std::uint8_t>(width.begin(), width.end()));
