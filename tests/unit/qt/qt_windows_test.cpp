@@ -71,6 +71,26 @@ void WithModalDialog(const std::function<void()>& open,
   EXPECT_TRUE(stepped);
 }
 
+// While it lives, closes every modal dialog that opens, and tells whether
+// one did.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        closed_ = true;
+        dialog->close();
+      }
+    });
+    timer_.start(20);
+  }
+  bool Closed() const { return closed_; }
+
+ private:
+  QTimer timer_;
+  bool closed_ = false;
+};
+
 template <typename Widget>
 Widget& ChildWithText(QWidget& parent, const char* text) {
   for (Widget* child : parent.findChildren<Widget*>()) {
@@ -350,18 +370,9 @@ TEST_F(QtWindows, EnterPressesTheFocusedButton) {
     const std::size_t queriesBefore = drives.queries.size();
     QPushButton& button = (*window.*c.button)();
     button.setFocus();
-    bool dialogOpened = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&dialogOpened] {
-      if (QWidget* dialog = QApplication::activeModalWidget()) {
-        dialogOpened = true;
-        dialog->close();
-      }
-    });
-    closer.start(20);
+    const ModalCloser closer;
     QTest::keyClick(&button, Qt::Key_Return);
-    closer.stop();
-    EXPECT_EQ(dialogOpened, c.opensADialog) << c.name;
+    EXPECT_EQ(closer.Closed(), c.opensADialog) << c.name;
     EXPECT_EQ(window->isVisible(), !c.ends) << c.name;
     EXPECT_EQ(drives.queries.size() > queriesBefore, std::string(c.name) == "Ermitteln") << c.name;
   }
@@ -390,15 +401,7 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   window.Start();
   window.show();
   ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
-  bool dialogOpened = false;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&dialogOpened] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      dialogOpened = true;
-      dialog->close();
-    }
-  });
-  closer.start(20);
+  const ModalCloser closer;
   bool hiddenDuringTheScan = false;
   QTimer::singleShot(50, [&] {
     for (int i = 0; i < 5; ++i) QTest::mouseClick(&window.ScanButton(), Qt::LeftButton);
@@ -411,10 +414,9 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   });
   window.ScanButton().click();
   QTest::qWait(100);
-  closer.stop();
   EXPECT_TRUE(hiddenDuringTheScan);
   EXPECT_EQ(slow.scans, 2);
-  EXPECT_FALSE(dialogOpened);
+  EXPECT_FALSE(closer.Closed());
   EXPECT_EQ(window.result(), QDialog::Rejected);
   EXPECT_THAT(StoreText(), Not(HasSubstr("\"spalte0\"=dword:0000005b")));
 }
