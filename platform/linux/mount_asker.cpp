@@ -21,7 +21,6 @@ struct Reply {
   std::int32_t error = 0;
   std::uint64_t fragment = 0;
   std::uint64_t blocks = 0;
-  std::uint64_t free = 0;
   std::uint64_t available = 0;
 };
 
@@ -71,7 +70,6 @@ Reply AskOne(const Asking& asking, std::size_t index) {
   reply.error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
   reply.fragment = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
   reply.blocks = space.f_blocks;
-  reply.free = space.f_bfree;
   reply.available = space.f_bavail;
   return reply;
 }
@@ -216,7 +214,6 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
         answer.space.f_frsize = static_cast<unsigned long>(reply.fragment);
         answer.space.f_bsize = static_cast<unsigned long>(reply.fragment);
         answer.space.f_blocks = reply.blocks;
-        answer.space.f_bfree = reply.free;
         answer.space.f_bavail = reply.available;
       } else if (reply.error == EACCES || reply.error == EPERM) {
         answer.outcome = MountAnswer::Outcome::Refused;

@@ -107,15 +107,10 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
 
 void DriveWindow::Start() {
   LoadSettings(registry_, state_.settings);
-  // Shown once the window is up, in the language it could still read.
-  if (const auto failure = registry_.TakeFailure()) {
-    QTimer::singleShot(0, this, [this, text = *failure] {
-      QMessageBox::warning(this, windowTitle(),
-                           FromInterfaceText(LookupText(InterfaceText::SettingsNotReadOrStored,
-                                                        state_.settings.english)) +
-                               QLatin1Char('\n') + FromSystemText(text));
-    });
-  }
+  // Said once the window is up, before the first scan, in the language it
+  // could still read.
+  QTimer::singleShot(0, this,
+                     [this] { SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored); });
   state_.totals = {1, 1};
   const std::int32_t english = state_.settings.english;
   QStringList headers;
