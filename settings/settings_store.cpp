@@ -14,6 +14,8 @@ constexpr const char* kLanguageValue = "sprache";
 constexpr const char* kFloppiesValue = "floppies";
 constexpr const char* kUncNamesValue = "netznamen";
 constexpr const char* kCustomWidthsValue = "spaltenbreite";
+constexpr const char* kWindowWidthValue = "fensterbreite";
+constexpr const char* kWindowHeightValue = "fensterhoehe";
 
 constexpr const char* kEnglishText = "englisch";
 constexpr const char* kGermanText = "deutsch";
@@ -51,23 +53,29 @@ void SetIfOn(RegistryKey* key, const char* name, const char* onText, std::int32_
   if (text == onText) flag = 1;
 }
 
-// Shorter data replaces only the low bytes of the width, as a read into the
+// Shorter data replaces only the low bytes of the value, as a read into the
 // 32-bit field itself would.
-bool ReadWidth(RegistryKey* key, int column, std::int32_t& width) {
+bool ReadDword(RegistryKey* key, const char* name, std::int32_t& value) {
   if (key == nullptr) return false;
-  WidthBytes data = LittleEndianBytes(width);
+  WidthBytes data = LittleEndianBytes(value);
   std::uint32_t size = 0;
-  if (!key->QueryValue(WidthValueName(column).c_str(), data.data(), kWidthLength, size)) {
-    return false;
-  }
-  width = FromLittleEndian(data);
+  if (!key->QueryValue(name, data.data(), kWidthLength, size)) return false;
+  value = FromLittleEndian(data);
   return true;
 }
 
-void WriteWidth(RegistryKey* key, int column, std::int32_t width) {
+void WriteDword(RegistryKey* key, const char* name, std::int32_t value) {
   if (key == nullptr) return;
-  const WidthBytes data = LittleEndianBytes(width);
-  key->SetValue(WidthValueName(column).c_str(), kRegistryDword, data.data(), kWidthLength);
+  const WidthBytes data = LittleEndianBytes(value);
+  key->SetValue(name, kRegistryDword, data.data(), kWidthLength);
+}
+
+bool ReadWidth(RegistryKey* key, int column, std::int32_t& width) {
+  return ReadDword(key, WidthValueName(column).c_str(), width);
+}
+
+void WriteWidth(RegistryKey* key, int column, std::int32_t width) {
+  WriteDword(key, WidthValueName(column).c_str(), width);
 }
 
 // Every string is stored as 11 bytes: the text, its NUL and zero bytes.
@@ -114,13 +122,30 @@ void LoadSettings(Registry& registry, AppSettings& settings) {
   if (widths == ColumnWidthArray{}) WriteDefaultWidths(registry, settings);
 }
 
-void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings) {
-  if (settings.customWidths != 1) return;
+std::optional<WindowSize> ReadWindowSize(Registry& registry) {
+  const auto key = registry.OpenForReading(kSettingsKeyPath);
+  WindowSize size;
+  if (!ReadDword(key.get(), kWindowWidthValue, size.width) ||
+      !ReadDword(key.get(), kWindowHeightValue, size.height) || size.width <= 0 ||
+      size.height <= 0) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings,
+                      const std::optional<WindowSize>& windowSize) {
+  const bool widths = settings.customWidths == 1;
+  if (!widths && !windowSize) return;
   const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
-  for (int column = 0; column < kColumnCount; ++column) {
+  for (int column = 0; widths && column < kColumnCount; ++column) {
     const std::int32_t width = list.ColumnWidth(column);
     WriteWidth(key.get(), column, width);
     settings.columnWidths[column] = width;
+  }
+  if (windowSize) {
+    WriteDword(key.get(), kWindowWidthValue, windowSize->width);
+    WriteDword(key.get(), kWindowHeightValue, windowSize->height);
   }
 }
 

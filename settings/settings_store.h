@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "settings/app_settings.h"
 #include "settings/registry.h"
 
@@ -18,9 +20,23 @@ class ColumnWidthSource {
 // or when all six widths read as 0.
 void LoadSettings(Registry& registry, AppSettings& settings);
 
+// A resizable window's size in its own pixels, kept beside the options; a
+// window of the template's size stores none.
+struct WindowSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  bool operator==(const WindowSize&) const = default;
+};
+
+// The stored size; none when either value is missing or not above 0.
+std::optional<WindowSize> ReadWindowSize(Registry& registry);
+
 // With custom widths on, stores the list's widths and keeps them in
-// `settings`, also when the store cannot be written.
-void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings);
+// `settings`, also when the store cannot be written; with a window size,
+// stores that too, in the same write.
+void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings,
+                      const std::optional<WindowSize>& windowSize = std::nullopt);
 
 // The four options as the store holds them, not as `AppSettings` does.
 StoredOptions ReadStoredOptions(Registry& registry);

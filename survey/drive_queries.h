@@ -21,6 +21,10 @@ class DriveQueries {
   // letters, what the user knows the drive by.
   virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
 
+  // Where the drive's file system comes from (a device, a share) where the
+  // system says so; empty otherwise.
+  virtual std::string DriveSource(const std::string& /*root*/) { return {}; }
+
   // How many drives of the last asking the table could not show (past Z, or
   // not readable by the user); a system with letters has none.
   virtual int LeftOut() const { return 0; }

@@ -50,7 +50,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     const VolumeTexts volume = drive.volume.value_or(VolumeTexts{});
 
     host.InsertRow(row, NameText(drive, volume.label), image);
-    host.DriveOfRow(row, drives.DriveName(root), drive);
+    host.DriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
     host.SetCell(row, kFileSystemColumn, volume.fileSystem);
     host.SetCell(row, kDriveColumn,
                  settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root));

@@ -5,6 +5,11 @@
 #include "survey/drive_answers.h"
 #include "survey/drive_image.h"
 
+struct DriveIdentity {
+  std::string name;
+  std::string source;
+};
+
 // The window that shows a scan: its status text, its six-column drive table
 // (which copies every text it is given) and its message box.
 class ScanHost {
@@ -20,8 +25,9 @@ class ScanHost {
   // Waits until the user has closed the box.
   virtual void ShowMessage(const char* text) = 0;
   virtual void RepaintWindow() = 0;
-  // What the drive of a row answered, with the name the system knows it by;
-  // for hosts that show more than the table (the console report's JSON).
-  virtual void DriveOfRow(int /*row*/, const std::string& /*name*/,
+  // What the drive of a row answered, with the name the system knows it by
+  // and its source; for hosts that show more than the table (the console
+  // report's JSON, the native window's tooltips).
+  virtual void DriveOfRow(int /*row*/, const DriveIdentity& /*drive*/,
                           const DriveAnswers& /*answers*/) {}
 };

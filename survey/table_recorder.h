@@ -36,9 +36,9 @@ class TableRecorder : public ScanHost {
   }
   void ShowMessage(const char* text) override { messages.emplace_back(text); }
   void RepaintWindow() override {}
-  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override {
+  void DriveOfRow(int row, const DriveIdentity& identity, const DriveAnswers& answers) override {
     Row& drive = rows.at(static_cast<std::size_t>(row));
-    drive.driveName = name;
+    drive.driveName = identity.name;
     drive.answers = answers;
   }
 };

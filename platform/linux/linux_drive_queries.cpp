@@ -124,6 +124,11 @@ std::string LinuxDriveQueries::DriveName(const std::string& root) {
   return drive != nullptr ? drive->mount.target : root.substr(0, 2);
 }
 
+std::string LinuxDriveQueries::DriveSource(const std::string& root) {
+  const LinuxDrive* drive = DriveOfLetter(root.at(0));
+  return drive != nullptr ? drive->mount.source : std::string{};
+}
+
 std::optional<std::string> UncOfSource(const std::string& source) {
   std::string server;
   std::string path;

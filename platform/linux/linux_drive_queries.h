@@ -47,6 +47,7 @@ class LinuxDriveQueries : public DriveQueries {
                          std::string& fileSystem) override;
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
   std::string DriveName(const std::string& root) override;
+  std::string DriveSource(const std::string& root) override;
 
  private:
   DriveSelection selection_;

@@ -22,6 +22,10 @@ std::string MountDriveQueries::DriveName(const std::string& root) {
   return Current().DriveName(root);
 }
 
+std::string MountDriveQueries::DriveSource(const std::string& root) {
+  return Current().DriveSource(root);
+}
+
 bool MountDriveQueries::RootOpens(const std::string& root) { return Current().RootOpens(root); }
 
 std::uint32_t MountDriveQueries::DriveType(const std::string& root) {

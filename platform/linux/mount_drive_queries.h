@@ -21,6 +21,7 @@ class MountDriveQueries : public DriveQueries {
 
   DriveAnswerTable AskDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;
+  std::string DriveSource(const std::string& root) override;
   int LeftOut() const override;
   bool RootOpens(const std::string& root) override;
   std::uint32_t DriveType(const std::string& root) override;

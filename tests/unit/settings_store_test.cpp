@@ -214,6 +214,32 @@ TEST_F(SettingsStore, SaveColumnWidthsWithoutWriteAccessStillKeepsThemInMemory) 
   EXPECT_THAT(registry.keys, IsEmpty());
 }
 
+// The window's size goes with the widths, in one opening of the key; with
+// custom widths off only the size is written.
+TEST_F(SettingsStore, AWindowSizeIsStoredBesideTheWidthsAndReadBack) {
+  EXPECT_EQ(ReadWindowSize(registry), std::nullopt);
+  SaveColumnWidths(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings, WindowSize{640, 300});
+  EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{{"fensterbreite", Dword(640)},
+                                                        {"fensterhoehe", Dword(300)}}));
+  EXPECT_EQ(ReadWindowSize(registry), (WindowSize{640, 300}));
+  settings.customWidths = 1;
+  SaveColumnWidths(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings, WindowSize{700, 320});
+  EXPECT_EQ(StoredData().size(), 8u);
+  EXPECT_EQ(StoredData().at("fensterhoehe"), Dword(320));
+  EXPECT_EQ(registry.openedForWriting, 2);
+}
+
+TEST_F(SettingsStore, AWindowSizeWithAValueMissingOrNotAboveZeroIsNone) {
+  const std::vector<std::pair<Bytes, Bytes>> cases = {
+      {Dword(640), {}}, {Dword(0), Dword(300)}, {Dword(640), Dword(0xFFFFFFFF)}};
+  for (const auto& [width, height] : cases) {
+    registry.keys.clear();
+    Seed("fensterbreite", kRegistryDword, width);
+    if (!height.empty()) Seed("fensterhoehe", kRegistryDword, height);
+    EXPECT_EQ(ReadWindowSize(registry), std::nullopt);
+  }
+}
+
 TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
   settings.columnWidths = {1, 2, 3, 4, 5, 6};
   StoreOptions(registry, {0, 1, 0, 1}, settings);

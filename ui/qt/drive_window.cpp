@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "res/volarik_version.h"
@@ -107,6 +108,16 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
 
 void DriveWindow::Start() {
   LoadSettings(registry_, state_.settings);
+  // A stored size larger than the screen shows as large as the screen
+  // allows, and is kept until the user resizes.
+  if (const auto stored = ReadWindowSize(registry_)) {
+    QSize shown(stored->width, stored->height);
+    if (const QScreen* display = screen()) {
+      shown = shown.boundedTo(display->availableGeometry().size());
+    }
+    resize(shown.expandedTo(templateSize_));
+  }
+  storedSize_ = size();
   // Said once the window is up, before the first scan, in the language it
   // could still read.
   QTimer::singleShot(0, this,
@@ -249,7 +260,12 @@ void DriveWindow::ShowStatus(const char* text) {
 }
 
 void DriveWindow::SaveColumnWidths() {
-  ::SaveColumnWidths(registry_, *this, state_.settings);
+  std::optional<WindowSize> resized;
+  if (size() != storedSize_) {
+    resized = WindowSize{width(), height()};
+    storedSize_ = size();
+  }
+  ::SaveColumnWidths(registry_, *this, state_.settings, resized);
   SayWhatWasNotKept(InterfaceText::SettingsNotStored);
 }
 
@@ -271,10 +287,11 @@ void DriveWindow::SetCell(int row, int column, const std::string& text) {
   }
 }
 
-void DriveWindow::DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) {
+void DriveWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
   QTreeWidgetItem* item = driveList_->topLevelItem(row);
   if (item == nullptr) return;
-  QString tip = ShownName(name);
+  QString tip = ShownName(drive.name);
+  if (!drive.source.empty()) tip += QLatin1Char('\n') + ShownName(drive.source);
   if (answers.volume) tip += QLatin1Char('\n') + ShownName(answers.volume->fileSystem);
   for (int column = 0; column < kColumnCount; ++column) item->setToolTip(column, tip);
 }

@@ -49,8 +49,9 @@ class DriveWindow : public QDialog,
   void SetCell(int row, int column, const std::string& text) override;
   void ShowMessage(const char* text) override;
   void RepaintWindow() override;
-  // A tooltip on each row: the whole mount point and its file system.
-  void DriveOfRow(int row, const std::string& name, const DriveAnswers& answers) override;
+  // A tooltip on each row: the whole mount point, its source and its file
+  // system.
+  void DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) override;
 
   // The left button's view.
   void Beep();
@@ -93,6 +94,8 @@ class DriveWindow : public QDialog,
   // The window's size and its controls' places in the template, which a
   // larger window grows from.
   QSize templateSize_;
+  // The size the store holds, which a save writes again only when it changed.
+  QSize storedSize_;
   std::vector<std::pair<QWidget*, QRect>> templatePlaces_;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;

@@ -22,6 +22,8 @@ class MemoryRegistry : public Registry {
 
   std::map<std::string, Key> keys;
   bool writable = true;
+  // How often a key was opened for writing: one opening is one write.
+  int openedForWriting = 0;
 
   void Seed(const std::string& path, const std::string& name, std::uint32_t type,
             const std::vector<std::uint8_t>& data) {
@@ -35,6 +37,7 @@ class MemoryRegistry : public Registry {
   }
 
   std::unique_ptr<RegistryKey> OpenForWriting(const char* path, const char* keyClass) override {
+    ++openedForWriting;
     if (!writable) return nullptr;
     const auto [found, created] = keys.try_emplace(path);
     if (created) found->second.keyClass = keyClass;

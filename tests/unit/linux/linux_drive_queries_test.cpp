@@ -151,6 +151,11 @@ TEST_F(LinuxScan, ShowsMountPointsTypesAndFigures) {
   EXPECT_EQ(host.rows[0].cells[4], "75");
   EXPECT_EQ(host.rows[0].cells[5], "25");
   EXPECT_EQ(host.rows.back().cells[3], "700");
+  std::vector<std::string> sources;
+  for (char letter = 'C'; letter <= 'I'; ++letter)
+    sources.push_back(drives.DriveSource({letter, ':', '\\'}));
+  EXPECT_THAT(sources, ElementsAre("/dev/sda2", "/dev/sda1", "/dev/sdb1", "fileserver:/export/home",
+                                   "//nas/music", "tmpfs", "/dev/sr0"));
 }
 
 TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {

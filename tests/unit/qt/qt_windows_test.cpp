@@ -436,11 +436,37 @@ TEST_F(QtWindows, GrowsTheListAndTheBarWithTheWindow) {
   EXPECT_EQ(window->DriveList().geometry(), list);  // no smaller than the template
 }
 
+// The size is stored with Exit, beside the options, and the next start
+// takes it; a window left at its size writes nothing of it.
+TEST_F(QtWindows, TheNextStartTakesTheSizeOfTheLastExit) {
+  auto window = Started();
+  const QSize templateSize = window->size();
+  const int listWidth = window->DriveList().width();
+  window->ExitButton().click();
+  EXPECT_THAT(StoreText(), Not(HasSubstr("fenster")));
+
+  window = Started();
+  window->resize(templateSize + QSize(211, 97));
+  window->ExitButton().click();
+  const auto hex = [](int value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0'));
+  };
+  EXPECT_THAT(
+      StoreText(),
+      AllOf(HasSubstr("\"fensterbreite\"=dword:" + hex(templateSize.width() + 211).toStdString()),
+            HasSubstr("\"fensterhoehe\"=dword:" + hex(templateSize.height() + 97).toStdString())));
+
+  window = Started();
+  EXPECT_EQ(window->size(), templateSize + QSize(211, 97));
+  EXPECT_EQ(window->DriveList().width(), listWidth + 211);
+}
+
 // Drives the table cannot all show, one of them named with a
 // right-to-left override.
 class CrowdedDrives : public FakeDriveQueries {
  public:
   int LeftOut() const override { return 976; }
+  std::string DriveSource(const std::string&) override { return "/dev/sdb1"; }
 };
 
 // The status says how many are left out, and a bidi control in a name is
@@ -458,7 +484,7 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   EXPECT_EQ(window.StatusText().text(), "ok +976");
   EXPECT_EQ(window.StatusText().toolTip(), "976 weitere Dateisysteme nicht gezeigt");
   EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\u202egpj.exe");
-  EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\nNTFS");
+  EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\n/dev/sdb1\nNTFS");
 }
 
 // The window's own events go on while the drives are asked: here the work
