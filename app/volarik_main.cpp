@@ -30,9 +30,11 @@ void PrintRows(QTreeWidget& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The first scan's survey runs while the toolkit starts.
+  MountDriveQueries drives({}, RunWhilePainting);
+  drives.SurveyAhead();
   QApplication application(argc, argv);
   ProcessState state;
-  MountDriveQueries drives({}, RunWhilePainting);
   RegistryFile registry(RegistryFile::DefaultPath());
   DriveWindow window(state, drives, registry);
   if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {

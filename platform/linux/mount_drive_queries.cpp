@@ -1,9 +1,18 @@
 #include "platform/linux/mount_drive_queries.h"
 
+void MountDriveQueries::SurveyAhead() {
+  ahead_ =
+      std::async(std::launch::async, [options = options_] { return LinuxDriveQueries(options); });
+}
+
 DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
   DriveAnswerTable answers;
   runAsking_([&] {
-    current_.emplace(options_);
+    if (ahead_.valid()) {
+      current_.emplace(ahead_.get());
+    } else {
+      current_.emplace(options_);
+    }
     answers = current_->AskDrives(firstDrive);
   });
   return answers;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "platform/linux/linux_drive_queries.h"
@@ -19,6 +20,11 @@ class MountDriveQueries : public DriveQueries {
       AskingRunner runAsking = [](const std::function<void()>& asking) { asking(); })
       : options_(std::move(options)), runAsking_(std::move(runAsking)) {}
 
+  // Begins the next scan's reading of the table and asking of the mounts
+  // now, so that it runs beside the caller's own start-up; the next scan
+  // takes its answers.
+  void SurveyAhead();
+
   DriveAnswerTable AskDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;
   std::string DriveSource(const std::string& root) override;
@@ -36,4 +42,5 @@ class MountDriveQueries : public DriveQueries {
   LinuxDriveQueries::Options options_;
   AskingRunner runAsking_;
   std::optional<LinuxDriveQueries> current_;
+  std::future<LinuxDriveQueries> ahead_;
 };

@@ -76,28 +76,36 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
 }  // namespace
 
 std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
-  // The kernel's table has no size to read up front: read to its end.
+  // The kernel's table has no size to read up front: read to its end,
+  // parsing each line as it comes, so that only a partial line is held.
   const int descriptor =
       ::open(path.empty() ? "/proc/self/mountinfo" : path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
-  std::string text;
+  std::vector<MountEntry> entries;
+  std::string partial;
+  const auto parse = [&entries](std::string_view line) {
+    if (auto entry = ParseMountInfoLine(line)) entries.push_back(std::move(*entry));
+  };
   char buffer[65536];
   ssize_t got = 0;
   while ((got = ::read(descriptor, buffer, sizeof(buffer))) > 0) {
-    text.append(buffer, static_cast<std::size_t>(got));
+    std::string_view chunk(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end = chunk.find('\n'); end != std::string_view::npos;
+         end = chunk.find('\n')) {
+      if (partial.empty()) {
+        parse(chunk.substr(0, end));
+      } else {
+        partial.append(chunk.substr(0, end));
+        parse(partial);
+        partial.clear();
+      }
+      chunk.remove_prefix(end + 1);
+    }
+    partial.append(chunk);
   }
   ::close(descriptor);
   if (got < 0) return std::nullopt;
-  std::vector<MountEntry> entries;
-  const std::string_view table = text;
-  for (std::size_t start = 0; start < table.size();) {
-    std::size_t end = table.find('\n', start);
-    if (end == std::string_view::npos) end = table.size();
-    if (auto entry = ParseMountInfoLine(table.substr(start, end - start))) {
-      entries.push_back(std::move(*entry));
-    }
-    start = end + 1;
-  }
+  if (!partial.empty()) parse(partial);
   return entries;
 }
 

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "survey/drive_image.h"
@@ -163,6 +167,34 @@ TEST(IsNetworkMount, FollowsSourceAndType) {
       {{"tmpfs", "/tmp", "tmpfs", "/", 1}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsNetworkMount(c.mount), c.network) << c.mount.source;
+}
+
+// Lines that straddle the reads of a large table, and a last line without
+// its newline, are read whole.
+TEST(ReadMountTable, ReadsATableLargerThanOneReadLineByLine) {
+  char path[] = "/tmp/volarik-mountinfo-XXXXXX";
+  const int descriptor = ::mkstemp(path);
+  ASSERT_GE(descriptor, 0);
+  ::close(descriptor);
+  {
+    std::ofstream table(path);
+    table << "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n";
+    for (int i = 0; i < 5000; ++i) {
+      table << 100 + i << " 22 0:" << 50 + i << " / /srv/data/" << std::string(i % 37, 'x') << i
+            << " rw - tmpfs tmpfs rw,size=" << i << "k\n";
+    }
+    table << "9999 22 0:9 / /last rw - tmpfs tmpfs rw";
+  }
+  const auto entries = ReadMountTable(path);
+  std::remove(path);
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 5002u);
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ((*entries)[1 + i].target,
+              "/srv/data/" + std::string(i % 37, 'x') + std::to_string(i));
+    ASSERT_EQ((*entries)[1 + i].id, 100 + i);
+  }
+  EXPECT_EQ(entries->back().target, "/last");
 }
 
 TEST(DecodeUdevEscapes, DecodesHexEscapesOnly) {
