@@ -1,5 +1,6 @@
 #include "platform/linux/registry_document.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -97,10 +98,12 @@ std::string Utf16OfUtf8(std::string_view text) {
   return bytes;
 }
 
+// Key names compare without regard to ASCII case, as the "C" locale's
+// tolower does, without its call per character.
 bool SameSection(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return x == y || lower(x) == lower(y);
          });
 }
 
@@ -182,31 +185,33 @@ bool ParseValueLine(const std::string& text, std::string& name, StoredValue& val
   return true;
 }
 
-std::vector<DocumentLine> ParseLines(const std::string& content) {
-  std::vector<DocumentLine> lines;
-  std::string section;
+void ParseLines(const std::string& content, RegistryDocument& document) {
+  std::vector<DocumentLine>& lines = document.lines;
+  lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
   std::string logical;
   bool continued = false;
   const auto finish = [&](const std::string& text) {
-    DocumentLine line{text, section, std::nullopt, {}};
+    DocumentLine line{text, document.sections.size() - 1, std::nullopt, {}};
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-      section = text.substr(1, text.size() - 2);
-      line.section = section;
+      document.sections.push_back(text.substr(1, text.size() - 2));
+      line.section = document.sections.size() - 1;
     } else {
       std::string name;
-      if (!section.empty() && ParseValueLine(text, name, line.value)) line.name = name;
+      if (!document.sections.back().empty() && ParseValueLine(text, name, line.value)) {
+        line.name = std::move(name);
+      }
     }
     lines.push_back(std::move(line));
   };
   for (std::size_t start = 0; start < content.size();) {
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
-    std::string physical = content.substr(start, end - start);
+    std::string_view physical = std::string_view(content).substr(start, end - start);
     start = end + 1;
-    if (!physical.empty() && physical.back() == '\r') physical.pop_back();
+    if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
     if (continued) {
       const std::size_t start = physical.find_first_not_of(" \t");
-      logical += start == std::string::npos ? "" : physical.substr(start);
+      if (start != std::string_view::npos) logical += physical.substr(start);
     } else {
       logical = physical;
     }
@@ -219,8 +224,15 @@ std::vector<DocumentLine> ParseLines(const std::string& content) {
     finish(logical);
   }
   // A continuation cut off by the end of the file is no value.
-  if (continued) lines.push_back({logical + "\\", section, std::nullopt, {}});
-  return lines;
+  if (continued) lines.push_back({logical + "\\", document.sections.size() - 1, std::nullopt, {}});
+}
+
+// Which of the document's sections are `section`.
+std::vector<bool> SectionsNamed(const RegistryDocument& document, const std::string& section) {
+  std::vector<bool> named;
+  named.reserve(document.sections.size());
+  for (const std::string& name : document.sections) named.push_back(SameSection(name, section));
+  return named;
 }
 
 std::string EscapedName(const std::string& name) {
@@ -259,7 +271,7 @@ RegistryDocument ParseDocument(const std::string& bytes) {
     document.format = RegistryDocument::Format::Regedit5;
     text = Utf8OfUtf16(std::string_view(bytes).substr(2));
   }
-  document.lines = ParseLines(text);
+  ParseLines(text, document);
   if (document.format == RegistryDocument::Format::Regedit5) {
     // String data are UTF-16LE there: a program reads them as 8-bit bytes.
     for (DocumentLine& line : document.lines) {
@@ -282,8 +294,9 @@ std::map<std::string, StoredValue> ValuesOfSection(const RegistryDocument& docum
                                                    const std::string& section, bool& found) {
   std::map<std::string, StoredValue> values;
   found = false;
+  const std::vector<bool> ours = SectionsNamed(document, section);
   for (const DocumentLine& line : document.lines) {
-    if (!SameSection(line.section, section)) continue;
+    if (!ours[line.section]) continue;
     found = true;
     if (line.name) values[*line.name] = line.value;  // a later duplicate wins
   }
@@ -312,8 +325,9 @@ std::string WithValues(const RegistryDocument& document, const std::string& sect
     out.emplace_back();
   }
   std::optional<std::size_t> afterSection;
+  const std::vector<bool> named = SectionsNamed(document, section);
   for (const DocumentLine& line : document.lines) {
-    const bool ours = SameSection(line.section, section);
+    const bool ours = named[line.section];
     if (ours && line.name) {
       if (const auto found = indexOf.find(*line.name); found != indexOf.end()) {
         if (placed[found->second]) continue;  // a later duplicate goes

@@ -30,7 +30,7 @@ struct StoredValue {
 // that could be read, in the section it stands in.
 struct DocumentLine {
   std::string text;
-  std::string section;
+  std::size_t section = 0;  // in the document's sections
   std::optional<std::string> name;
   StoredValue value;
 };
@@ -38,6 +38,9 @@ struct DocumentLine {
 struct RegistryDocument {
   enum class Format { Regedit4, Regedit5 };
   Format format = Format::Regedit4;
+  // Each header's name in the order they stand; the first, "", holds the
+  // lines before any header.
+  std::vector<std::string> sections{""};
   std::vector<DocumentLine> lines;
 };
 
