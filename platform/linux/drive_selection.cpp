@@ -101,7 +101,7 @@ bool IsNetworkMount(const MountEntry& mount) {
   return StartsWith(mount.source, "//") && (type == "smbfs" || type == "smb3" || type == "cifs");
 }
 
-std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table) {
+std::vector<bool> VisibleMounts(const MountTable& table) {
   std::unordered_map<int, std::size_t> indexOfId;
   for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
   // Per parent, its mounts by mount point; of two on one point the later wins.
@@ -151,7 +151,7 @@ std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table) {
   return visible;
 }
 
-std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table) {
+std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   const std::vector<bool> visible = VisibleMounts(table);
   std::unordered_map<int, std::size_t> indexOfId;
   for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
@@ -232,7 +232,7 @@ DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
   return selection;
 }
 
-DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
+DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep) {
   std::vector<const MountEntry*> kept;
   for (const CandidateMount& candidate : CandidateMounts(table)) {

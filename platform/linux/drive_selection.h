@@ -29,7 +29,7 @@ bool IsNetworkMount(const MountEntry& mount);
 // reaches it, from the mount tree (mount and parent ids), whatever the
 // table's order: a mount is hidden by another mount of its parent on the
 // same point or on a directory above it, and with its parent.
-std::vector<bool> VisibleMounts(const std::vector<MountEntry>& table);
+std::vector<bool> VisibleMounts(const MountTable& table);
 
 // A mount worth asking for its space, and whether asking it may stall: it,
 // or a mount its path lookup passes, is served by another process or
@@ -43,12 +43,12 @@ struct CandidateMount {
 // special ones, one per device (the whole file system before a bind of a
 // deeper directory, then the shorter mount point), in the table order of the
 // device's first mount. None of them is asked anything.
-std::vector<CandidateMount> CandidateMounts(const std::vector<MountEntry>& table);
+std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
 // Floppies take A and B, the rest C to Z in order; the rest are left out.
 DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
                              const DeviceFacts& facts);
 
 // The candidates that `keep` keeps, with their letters.
-DriveSelection SelectDrives(const std::vector<MountEntry>& table, const DeviceFacts& facts,
+DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep = {});

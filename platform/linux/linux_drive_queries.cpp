@@ -5,9 +5,8 @@
 
 #include "survey/drive_image.h"
 
-ClusterCounts CountsOfFileSystem(const struct statvfs& info) {
-  const std::uint64_t fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  return FoldIntoClusterCounts(fragment, info.f_blocks, info.f_bavail);
+ClusterCounts CountsOfFileSystem(const MountSpace& space) {
+  return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);
 }
 
 LinuxDriveQueries::LinuxDriveQueries() : LinuxDriveQueries(Options{}) {}
@@ -28,7 +27,7 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
   candidateOfAsked.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (!stuck.empty() && stuck.count(keyOf(*candidates[i].mount)) != 0) continue;
-    asked.push_back({candidates[i].mount->target, candidates[i].mayStall});
+    asked.push_back({candidates[i].mount->target.c_str(), candidates[i].mayStall});
     candidateOfAsked.push_back(i);
   }
   const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
@@ -54,7 +53,7 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
       ++unreadable;
       continue;
     }
-    if (outcome == MountAnswer::Outcome::Answered && answer->space.f_blocks == 0) continue;
+    if (outcome == MountAnswer::Outcome::Answered && answer->space.blocks == 0) continue;
     kept.push_back(candidates[i].mount);
     if (outcome == MountAnswer::Outcome::Answered) {
       answerOfKept.emplace(candidates[i].mount->target, answer);
@@ -77,8 +76,8 @@ const LinuxDrive* LinuxDriveQueries::DriveOfLetter(char letter) const {
   return nullptr;
 }
 
-const std::optional<struct statvfs>& LinuxDriveQueries::SpaceOf(char letter) const {
-  static const std::optional<struct statvfs> none;
+const std::optional<MountSpace>& LinuxDriveQueries::SpaceOf(char letter) const {
+  static const std::optional<MountSpace> none;
   const LinuxDrive* drive = DriveOfLetter(letter);
   if (drive == nullptr) return none;
   const auto found = space_.find(drive->mount.target);

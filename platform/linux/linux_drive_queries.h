@@ -14,7 +14,7 @@
 
 // The counts of a file system in the table's terms: a cluster is one
 // fragment of one-byte sectors, folded to fit 32 bits.
-ClusterCounts CountsOfFileSystem(const struct statvfs& info);
+ClusterCounts CountsOfFileSystem(const MountSpace& space);
 
 // Drives are the selected mounts; the root of every drive with a letter
 // opens. All of the mounts are asked at once, in an asker process, under one
@@ -38,7 +38,7 @@ class LinuxDriveQueries : public DriveQueries {
   bool MountTableRead() const { return mountTableRead_; }
   const LinuxDrive* DriveOfLetter(char letter) const;
   // The free-space answer of a drive, as the scan got it.
-  const std::optional<struct statvfs>& SpaceOf(char letter) const;
+  const std::optional<MountSpace>& SpaceOf(char letter) const;
 
   bool RootOpens(const std::string& root) override;
   std::uint32_t DriveType(const std::string& root) override;
@@ -52,7 +52,7 @@ class LinuxDriveQueries : public DriveQueries {
  private:
   DriveSelection selection_;
   bool mountTableRead_ = false;
-  std::map<std::string, std::optional<struct statvfs>> space_;  // by mount point
+  std::map<std::string, std::optional<MountSpace>> space_;  // by mount point
 };
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"

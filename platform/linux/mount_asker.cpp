@@ -13,15 +13,17 @@
 #include <cstdint>
 #include <mutex>
 
+MountSpace SpaceOfStatvfs(const struct statvfs& info) {
+  return {info.f_frsize != 0 ? info.f_frsize : info.f_bsize, info.f_blocks, info.f_bavail};
+}
+
 namespace {
 
 // One answer on the pipe, with the figures the drive table uses.
 struct Reply {
   std::uint32_t index = 0;
   std::int32_t error = 0;
-  std::uint64_t fragment = 0;
-  std::uint64_t blocks = 0;
-  std::uint64_t available = 0;
+  MountSpace space;
 };
 
 // The sharing threads send their answers a batch at a time, one write each:
@@ -64,13 +66,11 @@ bool Send(const Reply* replies, std::size_t count) {
 Reply AskOne(const Asking& asking, std::size_t index) {
   struct statvfs space {};
   errno = 0;
-  const int result = (*asking.query)((*asking.mounts)[index].path.c_str(), &space);
+  const int result = (*asking.query)((*asking.mounts)[index].path, &space);
   Reply reply;
   reply.index = static_cast<std::uint32_t>(index);
   reply.error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
-  reply.fragment = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;
-  reply.blocks = space.f_blocks;
-  reply.available = space.f_bavail;
+  reply.space = SpaceOfStatvfs(space);
   return reply;
 }
 
@@ -211,10 +211,7 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
       --left;
       if (reply.error == 0) {
         answer.outcome = MountAnswer::Outcome::Answered;
-        answer.space.f_frsize = static_cast<unsigned long>(reply.fragment);
-        answer.space.f_bsize = static_cast<unsigned long>(reply.fragment);
-        answer.space.f_blocks = reply.blocks;
-        answer.space.f_bavail = reply.available;
+        answer.space = reply.space;
       } else if (reply.error == EACCES || reply.error == EPERM) {
         answer.outcome = MountAnswer::Outcome::Refused;
       } else {

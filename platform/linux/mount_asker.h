@@ -10,6 +10,15 @@
 
 using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
 
+// What a scan keeps of a mount's statvfs answer.
+struct MountSpace {
+  std::uint64_t fragment = 0;  // bytes; the block size where no fragment size is given
+  std::uint64_t blocks = 0;
+  std::uint64_t available = 0;
+};
+
+MountSpace SpaceOfStatvfs(const struct statvfs& info);
+
 struct MountAnswer {
   enum class Outcome {
     NoAnswer,  // not in time, or not asked
@@ -18,11 +27,11 @@ struct MountAnswer {
     Failed,
   };
   Outcome outcome = Outcome::NoAnswer;
-  struct statvfs space {};
+  MountSpace space;
 };
 
 struct AskedMount {
-  std::string path;
+  const char* path;  // the mount point, held by the caller while it asks
   // Gets a thread of its own, so that its stall holds no other mount.
   bool mayStall = false;
 };

@@ -75,13 +75,13 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path) {
+std::optional<MountTable> ReadMountTable(const std::string& path) {
   // The kernel's table has no size to read up front: read to its end,
   // parsing each line as it comes, so that only a partial line is held.
   const int descriptor =
       ::open(path.empty() ? "/proc/self/mountinfo" : path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
-  std::vector<MountEntry> entries;
+  MountTable entries;
   std::string partial;
   const auto parse = [&entries](std::string_view line) {
     if (auto entry = ParseMountInfoLine(line)) entries.push_back(std::move(*entry));

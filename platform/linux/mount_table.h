@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,11 +22,15 @@ struct MountEntry {
   int parentId = 0;
 };
 
+// A deque: a table of thousands of mounts grows without a copy of twice its
+// size.
+using MountTable = std::deque<MountEntry>;
+
 // The mount table in mountinfo form (/proc/self/mountinfo when `path` is
 // empty), read in one pass: at thousands of mounts a general mount library
 // costs several times the kernel's own listing. Nothing when it cannot be
 // read; a line that is no mount is skipped.
-std::optional<std::vector<MountEntry>> ReadMountTable(const std::string& path = {});
+std::optional<MountTable> ReadMountTable(const std::string& path = {});
 
 // What the mount table does not say about a mount's device. Neither looks
 // at a path on the mount or at its source.

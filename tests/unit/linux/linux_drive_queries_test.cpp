@@ -78,7 +78,7 @@ class AskedLog {
 };
 
 TEST(CountsOfFileSystem, AreFragmentsOfOneByteSectors) {
-  const ClusterCounts counts = CountsOfFileSystem(Space(4096, 1000, 250));
+  const ClusterCounts counts = CountsOfFileSystem({4096, 1000, 250});
   EXPECT_EQ(counts.sectorsPerCluster, 4096u);
   EXPECT_EQ(counts.bytesPerSector, 1u);
   EXPECT_EQ(counts.totalClusters, 1000u);
@@ -90,7 +90,7 @@ TEST(CountsOfFileSystem, AreFragmentsOfOneByteSectors) {
 TEST(CountsOfFileSystem, FitHugeFileSystemsInto32BitsWithoutLosingSize) {
   // 16 PiB of 4 KiB fragments: 2^42 of them.
   const ClusterCounts counts =
-      CountsOfFileSystem(Space(4096, std::uint64_t{1} << 42, std::uint64_t{1} << 40));
+      CountsOfFileSystem({4096, std::uint64_t{1} << 42, std::uint64_t{1} << 40});
   EXPECT_LE(counts.totalClusters, 0xFFFFFFFFu);
   EXPECT_EQ(TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector),
             std::uint64_t{1} << 44);

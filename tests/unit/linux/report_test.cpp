@@ -361,7 +361,7 @@ std::optional<DfFigures> DfOf(const std::string& target) {
 std::optional<std::pair<std::uint64_t, std::uint64_t>> TableKilobytesOf(const std::string& target) {
   struct statvfs info {};
   if (::statvfs(target.c_str(), &info) != 0) return std::nullopt;
-  const ClusterCounts counts = CountsOfFileSystem(info);
+  const ClusterCounts counts = CountsOfFileSystem(SpaceOfStatvfs(info));
   return std::pair{
       TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector),
       TableKilobytes(counts.freeClusters, counts.sectorsPerCluster, counts.bytesPerSector)};
