@@ -2,9 +2,10 @@
 """Draws the program's pictures: the drive strip, the about picture and the icon.
 
 Writes drives.bmp, about_disk.bmp and volarik.ico beside this script, all in
-the 16 colours of the standard palette, and the icon as volarik-16.png and
-volarik-32.png for desktops that take PNG icons (white is transparent there). Run it again after changing a picture
-and commit its output.
+the 16 colours of the standard palette, and for Linux desktops the icon
+without its housing, on a transparent background: volarik-16.png,
+volarik-32.png, volarik-48.png and the scalable volarik.svg, from the same
+shapes. Run it again after changing a picture and commit its output.
 """
 import math
 import os
@@ -244,23 +245,29 @@ def drive_strip():
     return rows
 
 
-def opened_disk(width, height, white_outside=False):
+# The opened disk's shapes, in the about picture's 67 units.
+CENTRE, RADIUS, HUB = (30, 30), 24, 5
+PIVOT, HEAD, ARM_HALF_WIDTH, PIVOT_RADIUS = (56, 56), (40, 36), 1.6, 4.5
+
+
+def opened_disk(width, height, white_outside=False, housing=True):
     """An opened hard disk from above: grey housing, yellow platter, grey hub,
-    and the head arm from the lower right onto the platter."""
+    and the head arm from the lower right onto the platter; without the
+    housing, white (transparent in a PNG) where it would be."""
     s = width / 67.0
-    cx, cy, radius = 30 * s, 30 * s, 24 * s
-    hub = 5 * s
-    pivot = (56 * s, 56 * s)
-    head = (40 * s, 36 * s)
+    cx, cy, radius = CENTRE[0] * s, CENTRE[1] * s, RADIUS * s
+    hub = HUB * s
+    pivot = (PIVOT[0] * s, PIVOT[1] * s)
+    head = (HEAD[0] * s, HEAD[1] * s)
     pixels = []
     for y in range(height):
         row = []
         for x in range(width):
             px, py = x + 0.5, y + 0.5
             inset = max(1, round(2 * s))
-            colour = COLOURS['l']
+            colour = COLOURS['l'] if housing else WHITE
             if x < inset or y < inset or x >= width - inset or y >= height - inset:
-                colour = COLOURS['d'] if not white_outside else WHITE
+                colour = COLOURS['d'] if housing and not white_outside else WHITE
             d = math.hypot(px - cx, py - cy)
             if d <= radius:
                 colour = COLOURS['y']
@@ -276,13 +283,35 @@ def opened_disk(width, height, white_outside=False):
             t = max(0.0, min(1.0, ((px - ax) * (bx - ax) + (py - ay) * (by - ay)) /
                              ((bx - ax) ** 2 + (by - ay) ** 2)))
             qx, qy = ax + t * (bx - ax), ay + t * (by - ay)
-            if math.hypot(px - qx, py - qy) <= max(1.0, 1.6 * s):
+            if math.hypot(px - qx, py - qy) <= max(1.0, ARM_HALF_WIDTH * s):
                 colour = COLOURS['k']
-            if math.hypot(px - ax, py - ay) <= 4.5 * s:
+            if math.hypot(px - ax, py - ay) <= PIVOT_RADIUS * s:
                 colour = COLOURS['d']
             row.append(colour)
         pixels.append(row)
     return pixels
+
+
+def write_svg(path):
+    """The desktop icon's shapes as vectors, in the same colours."""
+    def rgb(letter):
+        return '#%02x%02x%02x' % PALETTE[COLOURS[letter]]
+    cx, cy = CENTRE
+    shapes = [
+        '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="1"/>'
+        % (cx, cy, RADIUS - 0.5, rgb('y'), rgb('Y')),
+        '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, HUB, rgb('d')),
+        '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, HUB / 2, rgb('l')),
+        '<line x1="%g" y1="%g" x2="%g" y2="%g" stroke="%s" stroke-width="%g" '
+        'stroke-linecap="round"/>' % (PIVOT + HEAD + (rgb('k'), 2 * ARM_HALF_WIDTH)),
+        '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (PIVOT + (PIVOT_RADIUS, rgb('d'))),
+    ]
+    with open(path, 'w') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="67" height="67" '
+                'viewBox="0 0 67 67">\n')
+        for shape in shapes:
+            f.write('  %s\n' % shape)
+        f.write('</svg>\n')
 
 
 def main():
@@ -291,8 +320,10 @@ def main():
     write_bmp(os.path.join(here, 'about_disk.bmp'), opened_disk(67, 66))
     icons = {size: opened_disk(size, size, white_outside=True) for size in (32, 16)}
     write_ico(os.path.join(here, 'volarik.ico'), [icons[32], icons[16]])
-    for size, pixels in icons.items():
-        write_png(os.path.join(here, 'volarik-%d.png' % size), pixels)
+    for size in (16, 32, 48):
+        write_png(os.path.join(here, 'volarik-%d.png' % size),
+                  opened_disk(size, size, housing=False))
+    write_svg(os.path.join(here, 'volarik.svg'))
 
 
 if __name__ == '__main__':

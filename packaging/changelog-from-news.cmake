@@ -1,0 +1,28 @@
+# Writes the Debian changelog from the project's NEWS: one entry per version,
+# its lines as they stand, dated by the day NEWS gives it.
+#   cmake -DNEWS=… -DOUTPUT=… -DMAINTAINER=… -P changelog-from-news.cmake
+file(STRINGS "${NEWS}" lines)
+set(changelog "")
+set(entry "")
+set(day "")
+function(append_entry)
+  if(day STREQUAL "")
+    return()
+  endif()
+  execute_process(COMMAND date -u -R -d "${day} 12:00" OUTPUT_VARIABLE date
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(changelog "${changelog}volarik (${version}) unstable; urgency=medium\n\n${entry}\n -- ${MAINTAINER}  ${date}\n\n" PARENT_SCOPE)
+endfunction()
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Volarik ([^,]+), ([0-9]+-[0-9]+-[0-9]+)$")
+    append_entry()
+    set(version "${CMAKE_MATCH_1}")
+    set(day "${CMAKE_MATCH_2}")
+    set(entry "")
+  elseif(NOT line STREQUAL "")
+    set(entry "${entry}${line}\n")
+  endif()
+endforeach()
+append_entry()
+string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
+file(WRITE "${OUTPUT}" "${changelog}")
