@@ -17,13 +17,6 @@ constexpr const char* kUsage =
     "Usage: volarik-report [--english] [--floppies] [--unc] [--json]\n"
     "Shows every mounted file system with its label, type, mount point and its total, used\n"
     "and free space in megabytes, the sums and the used share of all of them.\n"
-    "  --english   English headers (the stored language otherwise)\n"
-    "  --floppies  include floppy drives (A: and B:)\n"
-    "  --unc       network drives by their source\n"
-    "  --json      the same as JSON, with the sizes in bytes and the names exact; in\n"
-    "              names that are no valid UTF-8 each invalid byte is shown as U+FFFD\n"
-    "  --help      this text\n"
-    "  --version   the version\n"
     "The switches hold for this run; the stored options come from the settings file\n"
     "(Linux) or the registry (Windows).\n"
     "On Windows the table goes to a console as Unicode, to a file or pipe as UTF-8.\n"
@@ -32,7 +25,16 @@ constexpr const char* kUsage =
     "isolates) and each byte that is no UTF-8 as a backslash and three octal digits\n"
     "(\\033, \\342\\200\\256).\n"
     "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed or\n"
-    "there is none; 2 for a wrong option.\n";
+    "there is none; 2 for a wrong option.\n"
+    "\n"
+    "Options:\n"
+    "  --english   English headers (the stored language otherwise)\n"
+    "  --floppies  include floppy drives (A: and B:)\n"
+    "  --unc       network drives by their source\n"
+    "  --json      the same as JSON, with the sizes in bytes and the names exact; in\n"
+    "              names that are no valid UTF-8 each invalid byte is shown as U+FFFD\n"
+    "  --help      this text\n"
+    "  --version   the version\n";
 
 // The reason of the first write that failed, for the message at the end.
 int firstWriteError = 0;
