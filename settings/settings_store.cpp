@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,10 +18,26 @@ constexpr const char* kCustomWidthsValue = "spaltenbreite";
 constexpr const char* kWindowWidthValue = "fensterbreite";
 constexpr const char* kWindowHeightValue = "fensterhoehe";
 
-constexpr const char* kEnglishText = "englisch";
-constexpr const char* kGermanText = "deutsch";
-constexpr const char* kOnText = "ein";
-constexpr const char* kOffText = "aus";
+// A word the store holds as 11 bytes: its text, its NUL and zero bytes. A
+// word too long for them does not compile.
+class StoredWord {
+ public:
+  template <std::size_t Size>
+  consteval StoredWord(const char (&text)[Size]) : text_(text), length_(Size - 1) {
+    static_assert(Size <= kStoredStringLength, "a stored word takes at most 10 characters");
+  }
+  const char* Text() const { return text_; }
+  std::size_t Length() const { return length_; }
+
+ private:
+  const char* text_;
+  std::size_t length_;
+};
+
+constexpr StoredWord kEnglishText = "englisch";
+constexpr StoredWord kGermanText = "deutsch";
+constexpr StoredWord kOnText = "ein";
+constexpr StoredWord kOffText = "aus";
 
 using WidthBytes = std::array<std::uint8_t, kWidthLength>;
 
@@ -43,14 +60,14 @@ std::int32_t FromLittleEndian(const WidthBytes& bytes) {
 
 // The flag becomes 1 when the value's text equals the on-text exactly, case
 // included; any other text, or a failed read, leaves the flag as it was.
-void SetIfOn(RegistryKey* key, const char* name, const char* onText, std::int32_t& flag) {
+void SetIfOn(RegistryKey* key, const char* name, StoredWord onText, std::int32_t& flag) {
   if (key == nullptr) return;
   std::array<std::uint8_t, kStringReadCapacity> data{};
   std::uint32_t size = 0;
   if (!key->QueryValue(name, data.data(), kStringReadCapacity, size)) return;
   const auto* bytes = reinterpret_cast<const char*>(data.data());
   const std::string text(bytes, strnlen(bytes, size));
-  if (text == onText) flag = 1;
+  if (text == std::string_view(onText.Text(), onText.Length())) flag = 1;
 }
 
 // Shorter data replaces only the low bytes of the value, as a read into the
@@ -78,11 +95,11 @@ void WriteWidth(RegistryKey* key, int column, std::int32_t width) {
   WriteDword(key, WidthValueName(column).c_str(), width);
 }
 
-// Every string is stored as 11 bytes: the text, its NUL and zero bytes.
-void WriteString(RegistryKey* key, const char* name, const char* text) {
+// Every string is stored as its word's 11 bytes.
+void WriteString(RegistryKey* key, const char* name, StoredWord word) {
   if (key == nullptr) return;
   std::array<std::uint8_t, kStoredStringLength> data{};
-  std::memcpy(data.data(), text, std::strlen(text));
+  std::memcpy(data.data(), word.Text(), word.Length());
   key->SetValue(name, kRegistryString, data.data(), kStoredStringLength);
 }
 

@@ -2,6 +2,14 @@
 
 #include <winnetwk.h>
 
+#include "survey/drive_image.h"
+
+// The scan reads the system's drive-type answers as its own codes.
+static_assert(kDriveUnknown == DRIVE_UNKNOWN && kDriveNoRootDir == DRIVE_NO_ROOT_DIR &&
+              kDriveRemovable == DRIVE_REMOVABLE && kDriveFixed == DRIVE_FIXED &&
+              kDriveRemote == DRIVE_REMOTE && kDriveCdRom == DRIVE_CDROM &&
+              kDriveRamDisk == DRIVE_RAMDISK);
+
 namespace {
 
 // The library stays loaded once a network drive has asked for it.
