@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "settings/column_table.h"
 #include "settings/interface_text.h"
-#include "ui/column_table.h"
 
 namespace {
 
@@ -115,6 +115,28 @@ const char* TypeName(std::uint32_t type) {
     default:
       return "unknown";
   }
+}
+
+// A cell's key in the JSON; with no default, a new column does not compile
+// without its key.
+const char* JsonName(Column column) {
+  switch (column) {
+    case Column::Name:
+      return "name";
+    case Column::FileSystem:
+      return "fileSystem";
+    case Column::Drive:
+      return "drive";
+    case Column::Total:
+      return "total";
+    case Column::Used:
+      return "used";
+    case Column::Free:
+      return "free";
+    case Column::Count:
+      break;
+  }
+  return "";
 }
 
 }  // namespace
@@ -232,9 +254,12 @@ std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unread
   for (std::size_t i = 0; i < driveRows; ++i) {
     const TableRecorder::Row& row = table.rows[i];
     const auto& cells = row.cells;
-    Json entry = {{"name", cells[0]},
-                  {"fileSystem", cells[1]},
-                  {"drive", cells[2]},
+    const auto cell = [&cells](Column column) {
+      return std::pair{JsonName(column), cells[ColumnIndex(column)]};
+    };
+    Json entry = {cell(Column::Name),
+                  cell(Column::FileSystem),
+                  cell(Column::Drive),
                   {"mountPoint", row.driveName},
                   {"type", TypeName(row.answers.type)},
                   {"totalBytes", nullptr},
@@ -250,9 +275,10 @@ std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unread
       entry["usedBytes"] = SaturatingBytes(counts->totalClusters - freeClusters, cluster);
       entry["freeBytes"] = SaturatingBytes(freeClusters, cluster);
     }
-    entry["total"] = cells[3];
-    entry["used"] = cells[4];
-    entry["free"] = cells[5];
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (kColumns[column].figure != ColumnFigure::None)
+        entry[JsonName(static_cast<Column>(column))] = cells[column];
+    }
     report["drives"].push_back(std::move(entry));
   }
   if (!table.rows.empty()) {
@@ -260,8 +286,13 @@ std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unread
     const auto number = [](const std::string& text) {
       return std::strtoll(text.c_str(), nullptr, 10);
     };
-    report["sums"] = {
-        {"totalMB", number(sums[3])}, {"usedMB", number(sums[4])}, {"freeMB", number(sums[5])}};
+    report["sums"] = Json::object();
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (kColumns[column].figure != ColumnFigure::None) {
+        report["sums"][std::string(JsonName(static_cast<Column>(column))) + "MB"] =
+            number(sums[column]);
+      }
+    }
   }
   report["leftOut"] = leftOut;
   report["unreadable"] = unreadable;

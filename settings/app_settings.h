@@ -3,10 +3,16 @@
 #include <array>
 #include <cstdint>
 
-inline constexpr int kColumnCount = 6;
+#include "settings/column_table.h"
+
 using ColumnWidthArray = std::array<std::int32_t, kColumnCount>;
 
-inline constexpr ColumnWidthArray DefaultColumnWidths = {90, 47, 30, 48, 48, 48};
+inline constexpr ColumnWidthArray DefaultColumnWidths = [] {
+  ColumnWidthArray widths{};
+  for (int column = 0; column < kColumnCount; ++column)
+    widths[column] = kColumns[column].defaultWidth;
+  return widths;
+}();
 
 // The four options; a flag is on only when it holds exactly 1.
 struct StoredOptions {

@@ -9,8 +9,13 @@ namespace {
 constexpr int kFirstFloppyDrive = 1;
 constexpr int kFirstHardDrive = 3;
 
-// Column 0 holds the name, columns 3 to 5 total, used and free.
-enum Column { kFileSystemColumn = 1, kDriveColumn = 2, kTotalColumn = 3 };
+// A drive's figures fill the figure columns, which stand together in the
+// order of DriveFigures.
+constexpr int kFirstFigureColumn = kFigureColumns[0];
+static_assert(kFigureColumnCount == 3 &&
+              kColumns[kFirstFigureColumn].figure == ColumnFigure::Total &&
+              kColumns[kFirstFigureColumn + 1].figure == ColumnFigure::Used &&
+              kColumns[kFirstFigureColumn + 2].figure == ColumnFigure::Free);
 
 std::string NameText(const DriveAnswers& answers, const std::string& label) {
   if (label.empty() && answers.unc) return CutShareName(*answers.unc);
@@ -36,7 +41,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   host.DeleteAllRows();
 
   int row = 0;
-  std::int64_t sums[3] = {0, 0, 0};
+  std::int64_t sums[kFigureColumnCount] = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
   const DriveAnswerTable answers = drives.AskDrives(firstDrive);
   for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
@@ -51,15 +56,16 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
 
     host.InsertRow(row, NameText(drive, volume.label), image);
     host.DriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
-    host.SetCell(row, kFileSystemColumn, volume.fileSystem);
-    host.SetCell(row, kDriveColumn,
+    host.SetCell(row, ColumnIndex(Column::FileSystem), volume.fileSystem);
+    host.SetCell(row, ColumnIndex(Column::Drive),
                  settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root));
     // Without counts the figure cells stay empty: no figure belongs to this drive.
     if (drive.counts) {
       const DriveFigures figures = ComputeDriveFigures(*drive.counts);
-      const SizeFigure* columns[3] = {&figures.total, &figures.used, &figures.free};
-      for (int i = 0; i < 3; ++i) {
-        host.SetCell(row, kTotalColumn + i, FigureText(*columns[i]));
+      const SizeFigure* columns[kFigureColumnCount] = {&figures.total, &figures.used,
+                                                       &figures.free};
+      for (int i = 0; i < kFigureColumnCount; ++i) {
+        host.SetCell(row, kFirstFigureColumn + i, FigureText(*columns[i]));
         sums[i] += FigureForSum(*columns[i]);
       }
     }
@@ -69,8 +75,10 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   totals.totalMB = sums[0];
   totals.usedMB = sums[1];
   host.InsertRow(row, " ", DriveImage::Sum);
-  host.SetCell(row, kFileSystemColumn, " ");
-  for (int i = 0; i < 3; ++i) host.SetCell(row, kTotalColumn + i, std::to_string(sums[i]));
+  host.SetCell(row, ColumnIndex(Column::FileSystem), " ");
+  for (int i = 0; i < kFigureColumnCount; ++i) {
+    host.SetCell(row, kFirstFigureColumn + i, std::to_string(sums[i]));
+  }
 
   host.RepaintWindow();
   host.ShowStatus(LookupText(InterfaceText::StatusDone, settings.english));

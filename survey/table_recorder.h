@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/column_table.h"
 #include "survey/scan_host.h"
 
 // A scan's host that keeps the drive table as a window's list would hold it,
@@ -12,7 +13,7 @@
 class TableRecorder : public ScanHost {
  public:
   struct Row {
-    std::array<std::string, 6> cells;
+    std::array<std::string, kColumnCount> cells;
     DriveImage image = DriveImage::Unrecognised;
     // For drive rows: the drive's own name (a mount point) and its answers.
     std::string driveName;

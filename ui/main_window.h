@@ -3,7 +3,7 @@
 #include <string>
 
 #include "settings/app_settings.h"
-#include "ui/column_table.h"
+#include "settings/column_table.h"
 
 // What the main window's sequences need of a toolkit's window.
 class MainWindowView {
