@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/column_table.h"
-#include "settings/interface_text.h"
+#include "texts/interface_text.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ std::size_t DisplayWidth(const std::string& text) {
 }
 
 std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
-                             std::int32_t english, const ReportStyle& style) {
+                             Language language, const ReportStyle& style) {
   std::vector<std::array<std::string, kColumnCount>> cells;
   for (const auto& row : table.rows) {
     auto& shown = cells.emplace_back();
@@ -210,7 +210,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
   }
   std::array<std::size_t, kColumnCount> widths{};
   for (int column = 0; column < kColumnCount; ++column) {
-    widths[column] = DisplayWidth(LookupText(kColumns[column].header, english));
+    widths[column] = DisplayWidth(LookupText(kColumns[column].header, language));
     for (const auto& row : cells)
       widths[column] = std::max(widths[column], DisplayWidth(row[column]));
   }
@@ -225,7 +225,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
     return text + "\n";
   };
   std::string report =
-      line([&](int column) { return std::string(LookupText(kColumns[column].header, english)); });
+      line([&](int column) { return std::string(LookupText(kColumns[column].header, language)); });
   for (const auto& row : cells) {
     report += line([&](int column) { return row[column]; });
   }
@@ -236,7 +236,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
   const int percent = total > 0 ? static_cast<int>(used * 100 / total) : 0;
   // Red and green cells on a colour terminal, '#' and '-' in plain text.
   report += '\n';
-  report += LookupText(InterfaceText::HeaderUsed, english);
+  report += LookupText(InterfaceText::HeaderUsed, language);
   report += style.colour ? " \x1b[41m" : " [";
   report.append(static_cast<std::size_t>(usedCells), style.colour ? ' ' : '#');
   report += style.colour ? "\x1b[42m" : "";

@@ -17,7 +17,7 @@ struct ReportStyle {
 // The six columns under their headers, aligned, then a line with the used
 // share of all drives as a bar.
 std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
-                             std::int32_t english, const ReportStyle& style);
+                             Language language, const ReportStyle& style);
 
 // Per drive its texts, mount point, type and bytes; then the sums and how
 // many drives were left out past Z and as not readable.

@@ -59,23 +59,6 @@ int Finish(int status) {
   return status;
 }
 
-// The lines that count the file systems not listed, in the table's language.
-std::string PastZLine(int count, bool english) {
-  const bool one = count == 1;
-  const std::string number = std::to_string(count);
-  return english ? "(" + number + " more file system" + (one ? "" : "s") + " past Z not listed)\n"
-                 : "(" + number + " weitere" + (one ? "s" : "") + " Dateisystem" +
-                       (one ? "" : "e") + " nach Z nicht gezeigt)\n";
-}
-
-std::string UnreadableLine(int count, bool english) {
-  const bool one = count == 1;
-  const std::string number = std::to_string(count);
-  return english
-             ? "(" + number + " file system" + (one ? "" : "s") + " not readable, not listed)\n"
-             : "(" + number + " Dateisystem" + (one ? "" : "e") + " nicht lesbar, nicht gezeigt)\n";
-}
-
 // Colour only on a terminal that can show it (no-color.org: NO_COLOR set
 // and not empty turns it off).
 bool WantsColour(ReportPlatform& platform) {
@@ -121,7 +104,7 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
     std::fprintf(stderr, "volarik-report: cannot read the settings: %s\n", failure->c_str());
   }
   AppSettings settings;
-  settings.english = english ? 1 : stored.english;
+  settings.language = english ? Language::English : stored.language;
   settings.floppies = floppies ? 1 : stored.floppies;
   settings.uncNames = unc ? 1 : stored.uncNames;
 
@@ -142,12 +125,13 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
-  Put(platform, FormatTextReport(table, totals, settings.english, style));
-  const bool inEnglish = settings.english == 1;
-  if (const int leftOut = platform.LeftOut(); leftOut > 0)
-    Put(platform, PastZLine(leftOut, inEnglish));
+  Put(platform, FormatTextReport(table, totals, settings.language, style));
+  // The counts of the file systems not listed, in the table's language.
+  if (const int leftOut = platform.LeftOut(); leftOut > 0) {
+    Put(platform, CountSentence(CountedText::PastZ, leftOut, settings.language) + "\n");
+  }
   if (const int unreadable = platform.Unreadable(); unreadable > 0) {
-    Put(platform, UnreadableLine(unreadable, inEnglish));
+    Put(platform, CountSentence(CountedText::Unreadable, unreadable, settings.language) + "\n");
   }
   return Finish(0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "settings/column_table.h"
+#include "texts/language.h"
 
 using ColumnWidthArray = std::array<std::int32_t, kColumnCount>;
 
@@ -14,9 +15,10 @@ inline constexpr ColumnWidthArray DefaultColumnWidths = [] {
   return widths;
 }();
 
-// The four options; a flag is on only when it holds exactly 1.
+// The four options: the language and three flags; a flag is on only when it
+// holds exactly 1.
 struct StoredOptions {
-  std::int32_t english = 0;
+  Language language = Language::German;
   std::int32_t floppies = 0;
   std::int32_t uncNames = 0;
   std::int32_t customWidths = 0;

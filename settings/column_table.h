@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "settings/interface_text.h"
+#include "texts/interface_text.h"
 
 // The drive table's columns, in the order every view shows them: the scan,
 // the recorder, both windows, the report's text and JSON and the store of

@@ -34,8 +34,8 @@ class StoredWord {
   std::size_t length_;
 };
 
-constexpr StoredWord kEnglishText = "englisch";
-constexpr StoredWord kGermanText = "deutsch";
+// By Language.
+constexpr StoredWord kLanguageWords[kLanguageCount] = {"deutsch", "englisch"};
 constexpr StoredWord kOnText = "ein";
 constexpr StoredWord kOffText = "aus";
 
@@ -58,16 +58,32 @@ std::int32_t FromLittleEndian(const WidthBytes& bytes) {
   return static_cast<std::int32_t>(bits);
 }
 
-// The flag becomes 1 when the value's text equals the on-text exactly, case
-// included; any other text, or a failed read, leaves the flag as it was.
-void SetIfOn(RegistryKey* key, const char* name, StoredWord onText, std::int32_t& flag) {
-  if (key == nullptr) return;
+// Which of `words` the value's text up to its first NUL equals exactly,
+// case included; -1 for any other text, or a failed read.
+int MatchWord(RegistryKey* key, const char* name, const StoredWord* words, int count) {
+  if (key == nullptr) return -1;
   std::array<std::uint8_t, kStringReadCapacity> data{};
   std::uint32_t size = 0;
-  if (!key->QueryValue(name, data.data(), kStringReadCapacity, size)) return;
+  if (!key->QueryValue(name, data.data(), kStringReadCapacity, size)) return -1;
   const auto* bytes = reinterpret_cast<const char*>(data.data());
-  const std::string text(bytes, strnlen(bytes, size));
-  if (text == std::string_view(onText.Text(), onText.Length())) flag = 1;
+  const std::string_view text(bytes, strnlen(bytes, size));
+  for (int word = 0; word < count; ++word) {
+    if (text == std::string_view(words[word].Text(), words[word].Length())) return word;
+  }
+  return -1;
+}
+
+// The flag becomes 1 for the on-text; any other text, or a failed read,
+// leaves the flag as it was.
+void SetIfOn(RegistryKey* key, const char* name, const StoredWord& onText, std::int32_t& flag) {
+  if (MatchWord(key, name, &onText, 1) == 0) flag = 1;
+}
+
+// The language whose word the value holds; any other text, or a failed
+// read, leaves the language as it was.
+void ReadLanguage(RegistryKey* key, Language& language) {
+  const int word = MatchWord(key, kLanguageValue, kLanguageWords, kLanguageCount);
+  if (word >= 0) language = static_cast<Language>(word);
 }
 
 // Shorter data replaces only the low bytes of the value, as a read into the
@@ -112,7 +128,7 @@ void WriteDefaultWidths(Registry& registry, AppSettings& settings) {
 }
 
 void ReadFlags(RegistryKey* key, StoredOptions& options) {
-  SetIfOn(key, kLanguageValue, kEnglishText, options.english);
+  ReadLanguage(key, options.language);
   SetIfOn(key, kFloppiesValue, kOnText, options.floppies);
   SetIfOn(key, kUncNamesValue, kOnText, options.uncNames);
   SetIfOn(key, kCustomWidthsValue, kOnText, options.customWidths);
@@ -175,7 +191,7 @@ StoredOptions ReadStoredOptions(Registry& registry) {
 
 void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings& settings) {
   const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
-  WriteString(key.get(), kLanguageValue, options.english == 1 ? kEnglishText : kGermanText);
+  WriteString(key.get(), kLanguageValue, kLanguageWords[static_cast<int>(options.language)]);
   WriteString(key.get(), kFloppiesValue, options.floppies == 1 ? kOnText : kOffText);
   WriteString(key.get(), kUncNamesValue, options.uncNames == 1 ? kOnText : kOffText);
   WriteString(key.get(), kCustomWidthsValue, options.customWidths == 1 ? kOnText : kOffText);

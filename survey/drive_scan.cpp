@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "settings/interface_text.h"
+#include "texts/interface_text.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string CutShareName(const std::string& uncRoot) {
 
 void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& settings,
                   UsageTotals& totals) {
-  host.ShowStatus(LookupText(InterfaceText::StatusWorking, settings.english));
+  host.ShowStatus(LookupText(InterfaceText::StatusWorking, settings.language));
   host.SaveColumnWidths();
   host.DeleteAllRows();
 
@@ -51,7 +51,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 
-    if (!drive.volume) host.ShowMessage("ERROR");
+    if (!drive.volume) host.ShowMessage(LookupText(InterfaceText::DriveError, settings.language));
     const VolumeTexts volume = drive.volume.value_or(VolumeTexts{});
 
     host.InsertRow(row, NameText(drive, volume.label), image);
@@ -81,5 +81,5 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   }
 
   host.RepaintWindow();
-  host.ShowStatus(LookupText(InterfaceText::StatusDone, settings.english));
+  host.ShowStatus(LookupText(InterfaceText::StatusDone, settings.language));
 }

@@ -3,11 +3,11 @@
 #include "ui/main_window_rules.h"
 
 void ApplyLanguage(MainWindowView& view, const AppSettings& settings) {
-  const std::int32_t english = settings.english;
-  view.SetExitCaption(LookupText(InterfaceText::ExitButton, english));
-  view.SetScanCaption(LookupText(InterfaceText::DetermineButton, english));
+  const Language language = settings.language;
+  view.SetExitCaption(LookupText(InterfaceText::ExitButton, language));
+  view.SetScanCaption(LookupText(InterfaceText::DetermineButton, language));
   for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
-    view.SetColumnHeader(column, LookupText(kColumns[column].header, english),
+    view.SetColumnHeader(column, LookupText(kColumns[column].header, language),
                          kColumns[column].alignment);
   }
 }

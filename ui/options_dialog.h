@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "res/dialog_layout.h"
-#include "settings/interface_text.h"
+#include "settings/app_settings.h"
+#include "texts/interface_text.h"
 #include "ui/dialog_units.h"
 
 // The options dialog's four boxes, in the order of their places and labels.
@@ -23,13 +25,44 @@ inline constexpr DialogUnitsRect kOptionsDialogSize = {0, 0, CONFIG_DIALOG_SIZE}
 inline constexpr DialogUnitsRect kOptionsOkButton = {CONFIG_OK_BUTTON};
 inline constexpr DialogUnitsRect kOptionsCancelButton = {CONFIG_CANCEL_BUTTON};
 
-// The boxes read in the language of the English box's state (1: English):
-// on opening, with the state stored, and whenever the box is clicked. A view
-// is any options dialog with `SetOptionLabel(OptionBox, const char*)`; a
-// template, so that the small Win32 program calls its dialog directly.
+// The boxes' states (1: ticked), in the order of OptionBox, as both options
+// dialogs show them.
+using OptionBoxStates = std::array<std::int32_t, kOptionBoxCount>;
+
+constexpr std::int32_t& StateOf(OptionBoxStates& states, OptionBox box) {
+  return states[static_cast<int>(box)];
+}
+
+// The English box is ticked for English; unticked it means German.
+constexpr Language LanguageOfEnglishBox(std::int32_t state) {
+  return state == 1 ? Language::English : Language::German;
+}
+
+constexpr OptionBoxStates BoxStatesOf(const StoredOptions& options) {
+  OptionBoxStates states{};
+  StateOf(states, OptionBox::UncNames) = options.uncNames;
+  StateOf(states, OptionBox::Floppies) = options.floppies;
+  StateOf(states, OptionBox::English) = options.language == Language::English ? 1 : 0;
+  StateOf(states, OptionBox::CustomWidths) = options.customWidths;
+  return states;
+}
+
+constexpr StoredOptions OptionsOfBoxStates(OptionBoxStates states) {
+  StoredOptions options;
+  options.uncNames = StateOf(states, OptionBox::UncNames);
+  options.floppies = StateOf(states, OptionBox::Floppies);
+  options.language = LanguageOfEnglishBox(StateOf(states, OptionBox::English));
+  options.customWidths = StateOf(states, OptionBox::CustomWidths);
+  return options;
+}
+
+// The boxes read in the language of the English box's state: on opening,
+// with the state stored, and whenever the box is clicked. A view is any
+// options dialog with `SetOptionLabel(OptionBox, const char*)`; a template,
+// so that the small Win32 program calls its dialog directly.
 template <typename OptionsDialogView>
-void LabelOptionBoxes(OptionsDialogView& view, std::int32_t english) {
+void LabelOptionBoxes(OptionsDialogView& view, Language language) {
   for (int box = 0; box < kOptionBoxCount; ++box) {
-    view.SetOptionLabel(static_cast<OptionBox>(box), LookupText(kOptionBoxLabels[box], english));
+    view.SetOptionLabel(static_cast<OptionBox>(box), LookupText(kOptionBoxLabels[box], language));
   }
 }

@@ -49,14 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryRegistry before = registry;
 
   const StoredOptions stored = ReadStoredOptions(registry);
-  Check(stored.english == ExpectedFlag(before, "sprache", "englisch"));
+  Check((stored.language == Language::English) ==
+        (ExpectedFlag(before, "sprache", "englisch") == 1));
   Check(stored.floppies == ExpectedFlag(before, "floppies", "ein"));
   Check(stored.uncNames == ExpectedFlag(before, "netznamen", "ein"));
   Check(stored.customWidths == ExpectedFlag(before, "spaltenbreite", "ein"));
 
   AppSettings settings;
   LoadSettings(registry, settings);
-  Check(StoredOptions{settings.english, settings.floppies, settings.uncNames,
+  Check(StoredOptions{settings.language, settings.floppies, settings.uncNames,
                       settings.customWidths} == stored);
   Check(settings.columnWidths != ColumnWidthArray{});
   // Loading writes nothing but widths, and only as four-byte numbers.

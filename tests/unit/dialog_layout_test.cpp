@@ -52,14 +52,33 @@ class FakeOptionsDialog {
 
 TEST(LabelOptionBoxes, LabelsAllFourInTheChosenLanguage) {
   FakeOptionsDialog dialog;
-  LabelOptionBoxes(dialog, 1);
+  LabelOptionBoxes(dialog, Language::English);
   EXPECT_THAT(dialog.labels, ElementsAre("0 UNC names for network drives", "1 check for floppies",
                                          "2 english", "3 userdefined column width"));
   dialog.labels.clear();
-  LabelOptionBoxes(dialog, 0);
+  LabelOptionBoxes(dialog, Language::German);
   EXPECT_THAT(dialog.labels,
               ElementsAre("0 UNC Namen f\xFCr Netzlaufwerke", "1 Check auch f\xFCr Floppies",
                           "2 Englisch", "3 Benutzerdefinierte Spaltenbreite"));
+}
+
+// Both options dialogs show the options in the boxes' order, the language as
+// the English box, and read them back the same way.
+TEST(OptionBoxStates, ShowEachOptionInItsBoxAndReadItBack) {
+  const StoredOptions options{Language::English, 0, 1, 1};
+  const OptionBoxStates states = BoxStatesOf(options);
+  EXPECT_THAT(states, ElementsAre(1, 0, 1, 1));  // UNC names, floppies, English, widths
+  EXPECT_EQ(OptionsOfBoxStates(states), options);
+  EXPECT_EQ(BoxStatesOf(StoredOptions{}), (OptionBoxStates{0, 0, 0, 0}));
+}
+
+// A box state other than 1 (a third state, a value the dialog did not set)
+// is German, as an unticked box.
+TEST(OptionBoxStates, AnyEnglishBoxStateButOneIsGerman) {
+  EXPECT_EQ(LanguageOfEnglishBox(1), Language::English);
+  for (const std::int32_t state : {0, 2, -1, 256}) {
+    EXPECT_EQ(LanguageOfEnglishBox(state), Language::German) << state;
+  }
 }
 
 // Shown through Latin-1 by the Qt window: no byte where it and Windows-1252

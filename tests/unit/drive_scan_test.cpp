@@ -61,7 +61,7 @@ TEST_F(DriveScan, TalksToTheWindowInOrder) {
                                     "status ok"));
 
   host.log.clear();
-  settings.english = 1;
+  settings.language = Language::English;
   Scan();
   EXPECT_THAT(host.log,
               ElementsAre("status working", "save widths", "delete rows", "repaint", "status ok"));
@@ -109,7 +109,6 @@ TEST_F(DriveScan, SkipsEmptyFloppyDrivesSilentlyWhenFloppiesAreOn) {
 TEST_F(DriveScan, FlagsCountOnlyWhenExactlyOne) {
   settings.floppies = 2;
   settings.uncNames = -1;
-  settings.english = 2;
   drives.drives['A'] = {kDriveRemovable};
   drives.drives['Z'] = {kDriveRemote, Megabytes(10, 5), "", "NFS", "\\\\server\\share\\"};
   Scan();

@@ -1,4 +1,4 @@
-#include "settings/interface_text.h"
+#include "texts/interface_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +30,39 @@ TEST(LookupText, GivesBothColumnsOfTheTable) {
        "userdefined column width"},
   };
   for (const auto& row : table) {
-    EXPECT_STREQ(LookupText(row.key, 0), row.german);
-    EXPECT_STREQ(LookupText(row.key, 1), row.english);
+    EXPECT_STREQ(LookupText(row.key, Language::German), row.german);
+    EXPECT_STREQ(LookupText(row.key, Language::English), row.english);
   }
 }
 
 TEST(LookupText, WritesTheUmlautAsTheSingleByteFC) {
-  const std::string floppies = LookupText(InterfaceText::OptionFloppies, 0);
+  const std::string floppies = LookupText(InterfaceText::OptionFloppies, Language::German);
   ASSERT_EQ(floppies.size(), 23u);
   EXPECT_EQ(static_cast<unsigned char>(floppies[12]), 0xFC);
   EXPECT_EQ(floppies.substr(11, 4), "f\xFCr ");
 }
 
-TEST(LookupText, AnyFlagButOnePicksGerman) {
-  for (const std::int32_t flag : {0, 2, -1, 256}) {
-    EXPECT_STREQ(LookupText(InterfaceText::ExitButton, flag), "Ende") << flag;
-  }
+TEST(CountSentence, TakesTheFormForTheCountAndShowsIt) {
+  EXPECT_EQ(CountSentence(CountedText::PastZ, 1, Language::German),
+            "(1 weiteres Dateisystem nach Z nicht gezeigt)");
+  EXPECT_EQ(CountSentence(CountedText::PastZ, 976, Language::German),
+            "(976 weitere Dateisysteme nach Z nicht gezeigt)");
+  EXPECT_EQ(CountSentence(CountedText::Unreadable, 1, Language::English),
+            "(1 file system not readable, not listed)");
+  EXPECT_EQ(CountSentence(CountedText::LeftOutOfWindow, 2, Language::English),
+            "2 more file systems not listed");
 }
 
 // Windows that take Latin-1 show every text as Windows-1252 does: no text
 // holds a byte of 0x80 to 0x9F, the one range where the two differ.
 TEST(LookupText, HoldsNoByteWhereWindows1252AndLatin1Differ) {
-  for (int key = 0; key <= static_cast<int>(InterfaceText::OptionCustomWidths); ++key) {
-    for (const std::int32_t english : {0, 1}) {
-      for (const char* c = LookupText(static_cast<InterfaceText>(key), english); *c != 0; ++c) {
+  for (int key = 0; key < static_cast<int>(InterfaceText::Count); ++key) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+      for (const char* c =
+               LookupText(static_cast<InterfaceText>(key), static_cast<Language>(language));
+           *c != 0; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        EXPECT_FALSE(byte >= 0x80 && byte <= 0x9F) << key << " " << english;
+        EXPECT_FALSE(byte >= 0x80 && byte <= 0x9F) << key << " " << language;
       }
     }
   }

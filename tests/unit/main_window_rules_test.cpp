@@ -26,12 +26,12 @@ TEST(ReleaseLeftButton, DependsOnTheItemUnderThePoint) {
 }
 
 TEST(OptionsNeedRescan, OnlyWhenFloppiesOrUncNamesChanged) {
-  const AppSettings before{{0, 0, 0, 0}, {}};
+  const AppSettings before{{Language::German, 0, 0, 0}, {}};
   EXPECT_FALSE(OptionsNeedRescan(before, before));
-  EXPECT_FALSE(OptionsNeedRescan(before, AppSettings{{1, 0, 0, 1}, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{0, 1, 0, 0}, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{0, 0, 1, 0}, {}}));
-  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{0, 1, 1, 0}, {}}));
+  EXPECT_FALSE(OptionsNeedRescan(before, AppSettings{{Language::English, 0, 0, 1}, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{Language::German, 1, 0, 0}, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{Language::German, 0, 1, 0}, {}}));
+  EXPECT_TRUE(OptionsNeedRescan(before, AppSettings{{Language::German, 1, 1, 0}, {}}));
 }
 
 TEST(ColumnWidthsToApply, AreTheUsersOnlyWithCustomWidthsExactlyOn) {

@@ -42,13 +42,13 @@ class FakeMainWindow : public MainWindowView {
 TEST(ApplyLanguage, RelabelsTheButtonsAndTheHeadersThatDiffer) {
   AppSettings settings;
   FakeMainWindow window(settings);
-  settings.english = 1;
+  settings.language = Language::English;
   ApplyLanguage(window, settings);
   EXPECT_THAT(window.log,
               ElementsAre("exit Exit", "scan New", "header 2 Dr left", "header 3 total right",
                           "header 4 used right", "header 5 free right"));
   window.log.clear();
-  settings.english = 0;
+  settings.language = Language::German;
   ApplyLanguage(window, settings);
   EXPECT_THAT(window.log,
               ElementsAre("exit Ende", "scan Ermitteln", "header 2 LW left", "header 3 insg. right",
@@ -72,7 +72,7 @@ TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReap
   ASSERT_GE(window.log.size(), 3u);
   EXPECT_EQ(window.log[0], "save widths");
   EXPECT_EQ(window.log[1], "options dialog");
-  EXPECT_EQ(window.log[2], settings.english == 1 ? "exit Exit" : "exit Ende");
+  EXPECT_EQ(window.log[2], settings.language == Language::English ? "exit Exit" : "exit Ende");
   EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "rescan"), GetParam().rescans ? 1 : 0);
   // The widths come last, the user's own only with custom widths on.
   const std::vector<std::string> widths(window.log.end() - 6, window.log.end());
@@ -80,14 +80,13 @@ TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReap
   EXPECT_EQ(widths.back(), settings.customWidths == 1 ? "width 5 62" : "width 5 48");
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, OptionsCommand,
-                         testing::Values(OptionsCase{"Nothing", {0, 0, 0, 0}, false},
-                                         OptionsCase{"LanguageAndWidths", {1, 0, 0, 1}, false},
-                                         OptionsCase{"Floppies", {0, 1, 0, 0}, true},
-                                         OptionsCase{"UncNames", {0, 0, 1, 0}, true},
-                                         OptionsCase{"Both", {1, 1, 1, 1}, true}),
-                         [](const testing::TestParamInfo<OptionsCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Choices, OptionsCommand,
+    testing::Values(OptionsCase{"Nothing", {Language::German, 0, 0, 0}, false},
+                    OptionsCase{"LanguageAndWidths", {Language::English, 0, 0, 1}, false},
+                    OptionsCase{"Floppies", {Language::German, 1, 0, 0}, true},
+                    OptionsCase{"UncNames", {Language::German, 0, 1, 0}, true},
+                    OptionsCase{"Both", {Language::English, 1, 1, 1}, true}),
+    [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

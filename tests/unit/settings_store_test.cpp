@@ -58,7 +58,7 @@ TEST_F(SettingsStore, FirstStartWritesExactlyTheSixDefaultWidths) {
   EXPECT_EQ(StoredData(), expected);
   for (const auto& [name, value] : Key().values) EXPECT_EQ(value.type, kRegistryDword) << name;
   EXPECT_EQ(settings.columnWidths, DefaultColumnWidths);
-  EXPECT_EQ(settings.english, 0);
+  EXPECT_EQ(settings.language, Language::German);
   EXPECT_EQ(settings.floppies, 0);
   EXPECT_EQ(settings.uncNames, 0);
   EXPECT_EQ(settings.customWidths, 0);
@@ -78,7 +78,7 @@ Bytes Padded(const std::string& text, std::size_t size) {
 }
 
 std::int32_t FlagOf(const StoredOptions& options, const std::string& valueName) {
-  if (valueName == "sprache") return options.english;
+  if (valueName == "sprache") return options.language == Language::English ? 1 : 0;
   if (valueName == "floppies") return options.floppies;
   if (valueName == "netznamen") return options.uncNames;
   return options.customWidths;
@@ -91,7 +91,7 @@ TEST_P(OptionText, IsOnOnlyForTheExactOnText) {
   Seed(c.valueName, kRegistryString, c.data);
   const StoredOptions stored = ReadStoredOptions(registry);
   LoadSettings(registry, settings);
-  const StoredOptions loaded{settings.english, settings.floppies, settings.uncNames,
+  const StoredOptions loaded{settings.language, settings.floppies, settings.uncNames,
                              settings.customWidths};
 
   EXPECT_EQ(FlagOf(stored, c.valueName), c.readsAs);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SettingsStore, ReadsOptionTextsWhateverTheirStoredType) {
   Seed("sprache", kRegistryDword, TextBytes("englisch"));
   Seed("floppies", 3, TextBytes("ein"));
-  EXPECT_EQ(ReadStoredOptions(registry), (StoredOptions{1, 1, 0, 0}));
+  EXPECT_EQ(ReadStoredOptions(registry), (StoredOptions{Language::English, 1, 0, 0}));
 }
 
 TEST_F(SettingsStore, FailedReadsLeaveFlagsAsTheyWere) {
@@ -242,7 +242,7 @@ TEST_F(SettingsStore, AWindowSizeWithAValueMissingOrNotAboveZeroIsNone) {
 
 TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
   settings.columnWidths = {1, 2, 3, 4, 5, 6};
-  StoreOptions(registry, {0, 1, 0, 1}, settings);
+  StoreOptions(registry, {Language::German, 1, 0, 1}, settings);
   EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{
                               {"sprache", {'d', 'e', 'u', 't', 's', 'c', 'h', 0, 0, 0, 0}},
                               {"floppies", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -250,10 +250,10 @@ TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
                               {"spaltenbreite", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}}}));
   for (const auto& [name, value] : Key().values) EXPECT_EQ(value.type, kRegistryString) << name;
 
-  StoreOptions(registry, {1, 0, 1, 0}, settings);
+  StoreOptions(registry, {Language::English, 0, 1, 0}, settings);
   EXPECT_EQ(StoredData().at("sprache"), (Bytes{'e', 'n', 'g', 'l', 'i', 's', 'c', 'h', 0, 0, 0}));
   EXPECT_EQ(StoredData().at("netznamen"), (Bytes{'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(settings.english, 1);
+  EXPECT_EQ(settings.language, Language::English);
   EXPECT_EQ(settings.floppies, 0);
   EXPECT_EQ(settings.uncNames, 1);
   EXPECT_EQ(settings.customWidths, 0);
@@ -261,20 +261,20 @@ TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
 }
 
 TEST_F(SettingsStore, StoredOptionsReadBackAsStored) {
-  const StoredOptions options{1, 0, 1, 1};
+  const StoredOptions options{Language::English, 0, 1, 1};
   StoreOptions(registry, options, settings);
   EXPECT_EQ(ReadStoredOptions(registry), options);
 }
 
 TEST_F(SettingsStore, WithoutWriteAccessOptionsChangeOnlyInMemory) {
-  StoreOptions(registry, {1, 0, 0, 0}, settings);
+  StoreOptions(registry, {Language::English, 0, 0, 0}, settings);
   registry.writable = false;
-  StoreOptions(registry, {0, 1, 1, 1}, settings);
-  EXPECT_EQ(settings.english, 0);
+  StoreOptions(registry, {Language::German, 1, 1, 1}, settings);
+  EXPECT_EQ(settings.language, Language::German);
   EXPECT_EQ(settings.floppies, 1);
   EXPECT_EQ(settings.uncNames, 1);
   EXPECT_EQ(settings.customWidths, 1);
-  EXPECT_EQ(ReadStoredOptions(registry), (StoredOptions{1, 0, 0, 0}));
+  EXPECT_EQ(ReadStoredOptions(registry), (StoredOptions{Language::English, 0, 0, 0}));
 }
 
 TEST_F(SettingsStore, ReadStoredOptionsWithoutKeyReadsAllOff) {

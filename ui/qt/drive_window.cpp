@@ -123,10 +123,9 @@ void DriveWindow::Start() {
   QTimer::singleShot(0, this,
                      [this] { SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored); });
   state_.totals = {1, 1};
-  const std::int32_t english = state_.settings.english;
   QStringList headers;
   for (const ColumnDefinition& column : kColumns) {
-    headers << FromInterfaceText(LookupText(column.header, english));
+    headers << FromInterfaceText(LookupText(column.header, state_.settings.language));
   }
   driveList_->setHeaderLabels(headers);
   for (int column = 0; column < kColumnCount; ++column) {
@@ -148,7 +147,7 @@ void DriveWindow::SayWhatWasNotKept(InterfaceText lead) {
   const auto failure = registry_.TakeFailure();
   if (!failure) return;
   QMessageBox::warning(this, windowTitle(),
-                       FromInterfaceText(LookupText(lead, state_.settings.english)) +
+                       FromInterfaceText(LookupText(lead, state_.settings.language)) +
                            QLatin1Char('\n') + FromSystemText(*failure));
 }
 
@@ -164,12 +163,10 @@ void DriveWindow::RunDriveScan() {
       driveList_->resizeColumnToContents(column);
   }
   // What the table cannot show is said beside the status.
-  const bool english = state_.settings.english == 1;
   if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
     statusText_->setText(statusText_->text() + QStringLiteral(" +%1").arg(leftOut));
-    statusText_->setToolTip(
-        english ? QStringLiteral("%1 more file systems not listed").arg(leftOut)
-                : QStringLiteral("%1 weitere Dateisysteme nicht gezeigt").arg(leftOut));
+    statusText_->setToolTip(FromInterfaceText(
+        CountSentence(CountedText::LeftOutOfWindow, leftOut, state_.settings.language).c_str()));
   } else {
     statusText_->setToolTip({});
   }

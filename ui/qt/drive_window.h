@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "settings/interface_text.h"
 #include "settings/settings_store.h"
 #include "survey/drive_queries.h"
 #include "survey/scan_host.h"
+#include "texts/interface_text.h"
 #include "ui/main_window.h"
 #include "ui/process_state.h"
 #include "ui/qt/usage_bar_frame.h"

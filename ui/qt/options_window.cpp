@@ -8,12 +8,6 @@
 #include "ui/qt/dialog_placement.h"
 #include "ui/qt/qt_text.h"
 
-namespace {
-
-std::int32_t StateOf(const QCheckBox& box) { return box.isChecked() ? 1 : 0; }
-
-}  // namespace
-
 OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget* parent)
     : QDialog(parent), registry_(registry), settings_(settings) {
   setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
@@ -33,22 +27,20 @@ OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget*
 
   WidenForTheLabels();
 
-  const StoredOptions stored = ReadStoredOptions(registry_);
-  Box(OptionBox::UncNames).setChecked(stored.uncNames == 1);
-  Box(OptionBox::Floppies).setChecked(stored.floppies == 1);
-  Box(OptionBox::English).setChecked(stored.english == 1);
-  Box(OptionBox::CustomWidths).setChecked(stored.customWidths == 1);
-  LabelOptionBoxes(*this, stored.english);
-  connect(&Box(OptionBox::English), &QCheckBox::clicked, this,
-          [this] { LabelOptionBoxes(*this, StateOf(Box(OptionBox::English))); });
+  const OptionBoxStates stored = BoxStatesOf(ReadStoredOptions(registry_));
+  for (int box = 0; box < kOptionBoxCount; ++box) boxes_[box]->setChecked(stored[box] == 1);
+  LabelOptionBoxes(*this, LanguageOfEnglishBox(stored[static_cast<int>(OptionBox::English)]));
+  connect(&Box(OptionBox::English), &QCheckBox::clicked, this, [this] {
+    LabelOptionBoxes(*this, LanguageOfEnglishBox(Box(OptionBox::English).isChecked() ? 1 : 0));
+  });
 }
 
 // A font wider than the template's keeps every label whole, in either
 // language: the boxes grow to the longest, the dialog with them.
 void OptionsWindow::WidenForTheLabels() {
   int widest = 0;
-  for (const std::int32_t english : {0, 1}) {
-    LabelOptionBoxes(*this, english);
+  for (int language = 0; language < kLanguageCount; ++language) {
+    LabelOptionBoxes(*this, static_cast<Language>(language));
     for (QCheckBox* box : boxes_) widest = std::max(widest, box->sizeHint().width());
   }
   int right = width();
@@ -64,11 +56,8 @@ void OptionsWindow::SetOptionLabel(OptionBox box, const char* text) {
 }
 
 void OptionsWindow::accept() {
-  StoredOptions chosen;
-  chosen.english = StateOf(Box(OptionBox::English));
-  chosen.floppies = StateOf(Box(OptionBox::Floppies));
-  chosen.uncNames = StateOf(Box(OptionBox::UncNames));
-  chosen.customWidths = StateOf(Box(OptionBox::CustomWidths));
-  StoreOptions(registry_, chosen, settings_);
+  OptionBoxStates chosen{};
+  for (int box = 0; box < kOptionBoxCount; ++box) chosen[box] = boxes_[box]->isChecked() ? 1 : 0;
+  StoreOptions(registry_, OptionsOfBoxStates(chosen), settings_);
   QDialog::accept();
 }

@@ -2,8 +2,8 @@
 
 #include "framework/data_exchange.h"
 #include "res/resource.h"
-#include "settings/interface_text.h"
 #include "settings/settings_store.h"
+#include "texts/interface_text.h"
 
 namespace {
 
@@ -22,28 +22,28 @@ CConfigDlg::CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent)
 MessageMap CConfigDlg::GetMessageMap() const { return kMessageMap; }
 
 void CConfigDlg::DoDataExchange(CDataExchange* exchange) {
-  DDX_Check(exchange, IDC_ENGLISH, checks.english);
-  DDX_Check(exchange, IDC_FLOPPIES, checks.floppies);
-  DDX_Check(exchange, IDC_UNC_NAMES, checks.uncNames);
-  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, checks.customWidths);
+  DDX_Check(exchange, IDC_ENGLISH, StateOf(checks, OptionBox::English));
+  DDX_Check(exchange, IDC_FLOPPIES, StateOf(checks, OptionBox::Floppies));
+  DDX_Check(exchange, IDC_UNC_NAMES, StateOf(checks, OptionBox::UncNames));
+  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, StateOf(checks, OptionBox::CustomWidths));
 }
 
 BOOL CConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  checks = ReadStoredOptions(registry);
-  LabelOptionBoxes(*this, checks.english);
+  checks = BoxStatesOf(ReadStoredOptions(registry));
+  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks, OptionBox::English)));
   UpdateData(FALSE);
   return TRUE;
 }
 
 void CConfigDlg::OnEnglishClicked() {
   UpdateData(TRUE);
-  LabelOptionBoxes(*this, checks.english);
+  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks, OptionBox::English)));
 }
 
 void CConfigDlg::OnOK() {
   UpdateData(TRUE);
-  StoreOptions(registry, checks, settings);
+  StoreOptions(registry, OptionsOfBoxStates(checks), settings);
   CDialog::OnOK();
 }
 

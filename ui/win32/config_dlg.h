@@ -28,8 +28,7 @@ class CConfigDlg : public CDialog {
 
   void OnEnglishClicked();
 
-  // The boxes' states, as the store holds them.
-  StoredOptions checks;
+  OptionBoxStates checks;
   Registry& registry;
   AppSettings& settings;
 };

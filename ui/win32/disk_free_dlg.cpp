@@ -4,8 +4,8 @@
 #include "framework/win_app.h"
 #include "platform/win32/utf8_text.h"
 #include "res/resource.h"
-#include "settings/interface_text.h"
 #include "survey/drive_scan.h"
+#include "texts/interface_text.h"
 #include "ui/main_window.h"
 #include "ui/main_window_rules.h"
 #include "ui/win32/about_dlg.h"
@@ -89,12 +89,12 @@ void CDiskFreeDlg::AppendAboutEntry() {
 }
 
 void CDiskFreeDlg::InsertColumns() {
-  const std::int32_t english = state.settings.english;
-  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, english));
-  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, english));
+  const Language language = state.settings.language;
+  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, language));
+  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, language));
   const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
-    driveList.InsertColumn(column, LookupText(kColumns[column].header, english),
+    driveList.InsertColumn(column, LookupText(kColumns[column].header, language),
                            ListFormat(kColumns[column].alignment), widths[column]);
   }
 }

@@ -66,7 +66,7 @@ TEST_F(RegistryFileTest, KeepsTheSettingsByteForByteInAnImportableFile) {
   RegistryFile store(path_);
   AppSettings settings;
   LoadSettings(store, settings);
-  StoreOptions(store, {1, 0, 1, 0}, settings);
+  StoreOptions(store, {Language::English, 0, 1, 0}, settings);
 
   EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
                         "\"spalte0\"=dword:0000005a\n"
@@ -81,7 +81,7 @@ TEST_F(RegistryFileTest, KeepsTheSettingsByteForByteInAnImportableFile) {
                         "\"spaltenbreite\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n");
   AppSettings again;
   LoadSettings(store, again);
-  EXPECT_EQ(again.english, 1);
+  EXPECT_EQ(again.language, Language::English);
   EXPECT_EQ(again.uncNames, 1);
   EXPECT_EQ(again.columnWidths, DefaultColumnWidths);
 }
@@ -205,8 +205,8 @@ TEST_F(RegistryFileTest, AnUnwritableFolderGivesNoKeyToWrite) {
   RegistryFile store("/proc/volarik/registry.reg");
   EXPECT_EQ(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass), nullptr);
   AppSettings settings;
-  StoreOptions(store, {1, 1, 1, 1}, settings);
-  EXPECT_EQ(settings.english, 1);
+  StoreOptions(store, {Language::English, 1, 1, 1}, settings);
+  EXPECT_EQ(settings.language, Language::English);
 }
 
 // A file planted where an older writer put its temporary file, or at the
@@ -282,7 +282,7 @@ TEST_F(RegistryFileTest, AKeyOutlivesItsStore) {
 TEST_F(RegistryFileTest, TheOptionsOfOneOkAreStoredAllOrNothing) {
   RegistryFile store(path_);
   AppSettings settings;
-  StoreOptions(store, {1, 1, 0, 1}, settings);
+  StoreOptions(store, {Language::English, 1, 0, 1}, settings);
   EXPECT_EQ(store.TakeFailure(), std::nullopt);
   const std::string before = Text();
   EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 7);  // header, gap, section, four
@@ -290,11 +290,11 @@ TEST_F(RegistryFileTest, TheOptionsOfOneOkAreStoredAllOrNothing) {
   // A store whose folder cannot be made or written: the store says so with
   // the file's path, and the new options hold while the window runs.
   RegistryFile nowhere("/proc/volarik/registry.reg");
-  StoreOptions(nowhere, {0, 0, 0, 0}, settings);
+  StoreOptions(nowhere, {Language::German, 0, 0, 0}, settings);
   EXPECT_THAT(nowhere.TakeFailure(),
               testing::Optional(testing::StartsWith("/proc/volarik/registry.reg: ")));
   EXPECT_EQ(nowhere.TakeFailure(), std::nullopt);  // said once
-  EXPECT_EQ(settings.english, 0);
+  EXPECT_EQ(settings.language, Language::German);
   EXPECT_EQ(Text(), before);
 }
 

@@ -250,7 +250,7 @@ TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
   table.InsertRow(1, "", DriveImage::Fixed);
   table.SetCell(1, 3, "12345678");
   table.InsertRow(2, " ", DriveImage::Sum);
-  const std::string report = FormatTextReport(table, {1000, 250}, 1, {false, 20});
+  const std::string report = FormatTextReport(table, {1000, 250}, Language::English, {false, 20});
   std::istringstream lines(report);
   std::string header, first, second;
   std::getline(lines, header);
@@ -290,7 +290,7 @@ TEST(FormatTextReport, ShowsControlCharactersEscaped) {
                 "31m");
   table.SetCell(0, 3, "1");
   table.InsertRow(1, " ", DriveImage::Sum);
-  const std::string report = FormatTextReport(table, {1, 0}, 1, {false, 4});
+  const std::string report = FormatTextReport(table, {1, 0}, Language::English, {false, 4});
   EXPECT_THAT(report, HasSubstr("Label\\033]0;pwned\\007"));
   EXPECT_THAT(report, HasSubstr("/media/a\\tb\\nc\\302\\23331m"));
   EXPECT_EQ(report.find('\x1b'), std::string::npos);
@@ -326,7 +326,7 @@ TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
     TableRecorder table;
     table.InsertRow(0, name, DriveImage::Fixed);
     table.InsertRow(1, " ", DriveImage::Sum);
-    const std::string report = FormatTextReport(table, {1, 0}, 1, {false, 4});
+    const std::string report = FormatTextReport(table, {1, 0}, Language::English, {false, 4});
     const std::size_t row = report.find('\n') + 1;
     EXPECT_EQ(report.substr(row, report.find_first_of(" \n", row) - row), shown) << name;
   }
@@ -335,9 +335,10 @@ TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
 TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
   TableRecorder table;
   table.InsertRow(0, " ", DriveImage::Sum);
-  const std::string report = FormatTextReport(table, {100, 50}, 0, {true, 10});
+  const std::string report = FormatTextReport(table, {100, 50}, Language::German, {true, 10});
   EXPECT_THAT(report, HasSubstr("belegt \x1b[41m     \x1b[42m     \x1b[0m 50 %"));
-  EXPECT_THAT(FormatTextReport(table, {0, 0}, 0, {false, 4}), HasSubstr("[----] 0 %"));
+  EXPECT_THAT(FormatTextReport(table, {0, 0}, Language::German, {false, 4}),
+              HasSubstr("[----] 0 %"));
 }
 
 struct DfFigures {
