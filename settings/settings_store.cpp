@@ -189,11 +189,10 @@ StoredOptions ReadStoredOptions(Registry& registry) {
   return options;
 }
 
-void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings& settings) {
+void StoreOptions(Registry& registry, const StoredOptions& options) {
   const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
   WriteString(key.get(), kLanguageValue, kLanguageWords[static_cast<int>(options.language)]);
   WriteString(key.get(), kFloppiesValue, options.floppies == 1 ? kOnText : kOffText);
   WriteString(key.get(), kUncNamesValue, options.uncNames == 1 ? kOnText : kOffText);
   WriteString(key.get(), kCustomWidthsValue, options.customWidths == 1 ? kOnText : kOffText);
-  static_cast<StoredOptions&>(settings) = options;
 }

@@ -41,6 +41,6 @@ void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSett
 // The four options as the store holds them, not as `AppSettings` does.
 StoredOptions ReadStoredOptions(Registry& registry);
 
-// Writes all four options, then copies them into `settings` whatever became
-// of the writes.
-void StoreOptions(Registry& registry, const StoredOptions& options, AppSettings& settings);
+// Writes all four options; the caller takes them into the running settings
+// whatever became of the writes.
+void StoreOptions(Registry& registry, const StoredOptions& options);

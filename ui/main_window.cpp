@@ -17,10 +17,12 @@ void ApplyColumnWidths(MainWindowView& view, const AppSettings& settings, int dp
   for (int column = 0; column < kColumnCount; ++column) view.SetColumnWidth(column, widths[column]);
 }
 
-void RunOptionsCommand(MainWindowView& view, const AppSettings& settings, int dpi) {
+void RunOptionsCommand(MainWindowView& view, AppSettings& settings, int dpi) {
   const AppSettings before = settings;
   view.SaveColumnWidths();
-  view.RunOptionsDialog();
+  if (const std::optional<StoredOptions> chosen = view.RunOptionsDialog()) {
+    static_cast<StoredOptions&>(settings) = *chosen;
+  }
   ApplyLanguage(view, settings);
   if (OptionsNeedRescan(before, settings)) view.Rescan();
   ApplyColumnWidths(view, settings, dpi);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "settings/app_settings.h"
@@ -15,9 +16,9 @@ class MainWindowView {
   virtual void SetColumnWidth(int column, std::int32_t width) = 0;
   // Stores the list's widths when the user keeps his own.
   virtual void SaveColumnWidths() = 0;
-  // Runs the options dialog until it closes; it stores what the user chose
-  // into the settings.
-  virtual void RunOptionsDialog() = 0;
+  // Runs the options dialog until it closes: the options OK stored, or none
+  // for Cancel.
+  virtual std::optional<StoredOptions> RunOptionsDialog() = 0;
   virtual void Rescan() = 0;
 };
 
@@ -27,6 +28,7 @@ void ApplyLanguage(MainWindowView& view, const AppSettings& settings);
 // The widths the columns take, at the view's resolution.
 void ApplyColumnWidths(MainWindowView& view, const AppSettings& settings, int dpi);
 
-// The options command: the widths stored, the dialog, the new language, a
+// The options command: the widths stored, the dialog, its choice taken into
+// the settings (also when the store could not keep it), the new language, a
 // rescan only when floppies or UNC names changed, then the widths again.
-void RunOptionsCommand(MainWindowView& view, const AppSettings& settings, int dpi);
+void RunOptionsCommand(MainWindowView& view, AppSettings& settings, int dpi);

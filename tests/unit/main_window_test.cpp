@@ -14,10 +14,8 @@ using testing::ElementsAre;
 // changes the settings as a user's choice would.
 class FakeMainWindow : public MainWindowView {
  public:
-  explicit FakeMainWindow(AppSettings& settings) : settings_(settings) {}
-
   std::vector<std::string> log;
-  StoredOptions chosen;
+  std::optional<StoredOptions> chosen;
 
   void SetExitCaption(const char* text) override { log.push_back(std::string("exit ") + text); }
   void SetScanCaption(const char* text) override { log.push_back(std::string("scan ") + text); }
@@ -29,19 +27,16 @@ class FakeMainWindow : public MainWindowView {
     log.push_back("width " + std::to_string(column) + " " + std::to_string(width));
   }
   void SaveColumnWidths() override { log.push_back("save widths"); }
-  void RunOptionsDialog() override {
+  std::optional<StoredOptions> RunOptionsDialog() override {
     log.push_back("options dialog");
-    static_cast<StoredOptions&>(settings_) = chosen;
+    return chosen;
   }
   void Rescan() override { log.push_back("rescan"); }
-
- private:
-  AppSettings& settings_;
 };
 
 TEST(ApplyLanguage, RelabelsTheButtonsAndTheHeadersThatDiffer) {
   AppSettings settings;
-  FakeMainWindow window(settings);
+  FakeMainWindow window;
   settings.language = Language::English;
   ApplyLanguage(window, settings);
   EXPECT_THAT(window.log,
@@ -57,7 +52,7 @@ TEST(ApplyLanguage, RelabelsTheButtonsAndTheHeadersThatDiffer) {
 
 struct OptionsCase {
   const char* name;
-  StoredOptions chosen;
+  std::optional<StoredOptions> chosen;  // none: Cancel
   bool rescans;
 };
 
@@ -66,7 +61,7 @@ class OptionsCommand : public testing::TestWithParam<OptionsCase> {};
 TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReappliesWidths) {
   AppSettings settings;
   settings.columnWidths = {100, 50, 40, 60, 61, 62};
-  FakeMainWindow window(settings);
+  FakeMainWindow window;
   window.chosen = GetParam().chosen;
   RunOptionsCommand(window, settings, 96);
   ASSERT_GE(window.log.size(), 3u);
@@ -82,11 +77,13 @@ TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReap
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, OptionsCommand,
-    testing::Values(OptionsCase{"Nothing", {Language::German, 0, 0, 0}, false},
-                    OptionsCase{"LanguageAndWidths", {Language::English, 0, 0, 1}, false},
-                    OptionsCase{"Floppies", {Language::German, 1, 0, 0}, true},
-                    OptionsCase{"UncNames", {Language::German, 0, 1, 0}, true},
-                    OptionsCase{"Both", {Language::English, 1, 1, 1}, true}),
+    testing::Values(OptionsCase{"Cancel", std::nullopt, false},
+                    OptionsCase{"Nothing", StoredOptions{Language::German, 0, 0, 0}, false},
+                    OptionsCase{"LanguageAndWidths", StoredOptions{Language::English, 0, 0, 1},
+                                false},
+                    OptionsCase{"Floppies", StoredOptions{Language::German, 1, 0, 0}, true},
+                    OptionsCase{"UncNames", StoredOptions{Language::German, 0, 1, 0}, true},
+                    OptionsCase{"Both", StoredOptions{Language::English, 1, 1, 1}, true}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

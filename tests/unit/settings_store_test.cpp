@@ -242,7 +242,7 @@ TEST_F(SettingsStore, AWindowSizeWithAValueMissingOrNotAboveZeroIsNone) {
 
 TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
   settings.columnWidths = {1, 2, 3, 4, 5, 6};
-  StoreOptions(registry, {Language::German, 1, 0, 1}, settings);
+  StoreOptions(registry, {Language::German, 1, 0, 1});
   EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{
                               {"sprache", {'d', 'e', 'u', 't', 's', 'c', 'h', 0, 0, 0, 0}},
                               {"floppies", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -250,30 +250,21 @@ TEST_F(SettingsStore, StoreOptionsWritesElevenByteStrings) {
                               {"spaltenbreite", {'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}}}));
   for (const auto& [name, value] : Key().values) EXPECT_EQ(value.type, kRegistryString) << name;
 
-  StoreOptions(registry, {Language::English, 0, 1, 0}, settings);
+  StoreOptions(registry, {Language::English, 0, 1, 0});
   EXPECT_EQ(StoredData().at("sprache"), (Bytes{'e', 'n', 'g', 'l', 'i', 's', 'c', 'h', 0, 0, 0}));
   EXPECT_EQ(StoredData().at("netznamen"), (Bytes{'e', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(settings.language, Language::English);
-  EXPECT_EQ(settings.floppies, 0);
-  EXPECT_EQ(settings.uncNames, 1);
-  EXPECT_EQ(settings.customWidths, 0);
-  EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(SettingsStore, StoredOptionsReadBackAsStored) {
   const StoredOptions options{Language::English, 0, 1, 1};
-  StoreOptions(registry, options, settings);
+  StoreOptions(registry, options);
   EXPECT_EQ(ReadStoredOptions(registry), options);
 }
 
-TEST_F(SettingsStore, WithoutWriteAccessOptionsChangeOnlyInMemory) {
-  StoreOptions(registry, {Language::English, 0, 0, 0}, settings);
+TEST_F(SettingsStore, WithoutWriteAccessTheStoredOptionsStay) {
+  StoreOptions(registry, {Language::English, 0, 0, 0});
   registry.writable = false;
-  StoreOptions(registry, {Language::German, 1, 1, 1}, settings);
-  EXPECT_EQ(settings.language, Language::German);
-  EXPECT_EQ(settings.floppies, 1);
-  EXPECT_EQ(settings.uncNames, 1);
-  EXPECT_EQ(settings.customWidths, 1);
+  StoreOptions(registry, {Language::German, 1, 1, 1});
   EXPECT_EQ(ReadStoredOptions(registry), (StoredOptions{Language::English, 0, 0, 0}));
 }
 

@@ -120,8 +120,9 @@ void DriveWindow::Start() {
   storedSize_ = size();
   // Said once the window is up, before the first scan, in the language it
   // could still read.
-  QTimer::singleShot(0, this,
-                     [this] { SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored); });
+  QTimer::singleShot(0, this, [this] {
+    SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored, state_.settings.language);
+  });
   state_.totals = {1, 1};
   QStringList headers;
   for (const ColumnDefinition& column : kColumns) {
@@ -143,12 +144,12 @@ void DriveWindow::Exit() {
   accept();
 }
 
-void DriveWindow::SayWhatWasNotKept(InterfaceText lead) {
+void DriveWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
   const auto failure = registry_.TakeFailure();
   if (!failure) return;
-  QMessageBox::warning(this, windowTitle(),
-                       FromInterfaceText(LookupText(lead, state_.settings.language)) +
-                           QLatin1Char('\n') + FromSystemText(*failure));
+  QMessageBox::warning(
+      this, windowTitle(),
+      FromInterfaceText(LookupText(lead, language)) + QLatin1Char('\n') + FromSystemText(*failure));
 }
 
 void DriveWindow::RunDriveScan() {
@@ -232,10 +233,14 @@ void DriveWindow::SetColumnWidth(int column, std::int32_t width) {
   driveList_->header()->resizeSection(column, width);
 }
 
-void DriveWindow::RunOptionsDialog() {
-  OptionsWindow options(registry_, state_.settings, this);
+std::optional<StoredOptions> DriveWindow::RunOptionsDialog() {
+  OptionsWindow options(registry_, this);
   options.exec();
-  SayWhatWasNotKept(InterfaceText::SettingsNotStored);
+  // In the language just chosen.
+  const std::optional<StoredOptions>& choice = options.Choice();
+  SayWhatWasNotKept(InterfaceText::SettingsNotStored,
+                    choice ? choice->language : state_.settings.language);
+  return choice;
 }
 
 void DriveWindow::Rescan() { RunDriveScan(); }
@@ -263,7 +268,7 @@ void DriveWindow::SaveColumnWidths() {
     storedSize_ = size();
   }
   ::SaveColumnWidths(registry_, *this, state_.settings, resized);
-  SayWhatWasNotKept(InterfaceText::SettingsNotStored);
+  SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
 }
 
 void DriveWindow::DeleteAllRows() { driveList_->clear(); }

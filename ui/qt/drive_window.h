@@ -64,7 +64,7 @@ class DriveWindow : public QDialog,
   void SetScanCaption(const char* text) override;
   void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
   void SetColumnWidth(int column, std::int32_t width) override;
-  void RunOptionsDialog() override;
+  std::optional<StoredOptions> RunOptionsDialog() override;
   void Rescan() override;
 
  protected:
@@ -77,7 +77,7 @@ class DriveWindow : public QDialog,
   void OpenOptions();
   void Exit();
   // Says in a message box what the settings file could not do, if anything.
-  void SayWhatWasNotKept(InterfaceText lead);
+  void SayWhatWasNotKept(InterfaceText lead, Language language);
 
   QTreeWidget* driveList_;
   UsageBarFrame* usageFrame_;

@@ -8,8 +8,8 @@
 #include "ui/qt/dialog_placement.h"
 #include "ui/qt/qt_text.h"
 
-OptionsWindow::OptionsWindow(Registry& registry, AppSettings& settings, QWidget* parent)
-    : QDialog(parent), registry_(registry), settings_(settings) {
+OptionsWindow::OptionsWindow(Registry& registry, QWidget* parent)
+    : QDialog(parent), registry_(registry) {
   setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
   const DialogBaseUnits base = BaseUnitsOf(font());
   SizeDialog(*this, kOptionsDialogSize, base);
@@ -58,6 +58,7 @@ void OptionsWindow::SetOptionLabel(OptionBox box, const char* text) {
 void OptionsWindow::accept() {
   OptionBoxStates chosen{};
   for (int box = 0; box < kOptionBoxCount; ++box) chosen[box] = boxes_[box]->isChecked() ? 1 : 0;
-  StoreOptions(registry_, OptionsOfBoxStates(chosen), settings_);
+  choice_ = OptionsOfBoxStates(chosen);
+  StoreOptions(registry_, *choice_);
   QDialog::accept();
 }

@@ -2,16 +2,20 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <optional>
 
 #include "settings/app_settings.h"
 #include "settings/registry.h"
 #include "ui/options_dialog.h"
 
-// The four options as the store holds them. OK stores all four and puts
-// them into the running program's settings; Cancel changes nothing.
+// The four options as the store holds them. OK stores all four and keeps
+// them as the dialog's choice; Cancel changes nothing.
 class OptionsWindow : public QDialog {
  public:
-  OptionsWindow(Registry& registry, AppSettings& settings, QWidget* parent);
+  OptionsWindow(Registry& registry, QWidget* parent);
+
+  // What OK stored; none after Cancel.
+  const std::optional<StoredOptions>& Choice() const { return choice_; }
 
   QCheckBox& Box(OptionBox box) { return *boxes_[static_cast<int>(box)]; }
 
@@ -24,6 +28,6 @@ class OptionsWindow : public QDialog {
   void WidenForTheLabels();
 
   QCheckBox* boxes_[kOptionBoxCount] = {};
+  std::optional<StoredOptions> choice_;
   Registry& registry_;
-  AppSettings& settings_;
 };

@@ -16,8 +16,8 @@ constexpr MessageEntry CConfigDlg::kMessageMap[] = {
     OnCommand<&CConfigDlg::OnEnglishClicked>(BN_CLICKED, IDC_ENGLISH),
 };
 
-CConfigDlg::CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent)
-    : CDialog(IDD_CONFIG, parent), registry(registry), settings(settings) {}
+CConfigDlg::CConfigDlg(Registry& registry, CWnd* parent)
+    : CDialog(IDD_CONFIG, parent), registry(registry) {}
 
 MessageMap CConfigDlg::GetMessageMap() const { return kMessageMap; }
 
@@ -43,7 +43,8 @@ void CConfigDlg::OnEnglishClicked() {
 
 void CConfigDlg::OnOK() {
   UpdateData(TRUE);
-  StoreOptions(registry, OptionsOfBoxStates(checks), settings);
+  choice = OptionsOfBoxStates(checks);
+  StoreOptions(registry, *choice);
   CDialog::OnOK();
 }
 

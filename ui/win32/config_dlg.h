@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "framework/controls.h"
 #include "framework/dialog.h"
@@ -9,11 +10,13 @@
 #include "ui/options_dialog.h"
 
 // The four options as the settings store holds them. OK stores all four and
-// puts them into the running program's settings; Cancel changes nothing.
+// keeps them as the dialog's choice; Cancel changes nothing.
 class CConfigDlg : public CDialog {
  public:
-  // Stores into `registry` and puts the choice into the running `settings`.
-  CConfigDlg(Registry& registry, AppSettings& settings, CWnd* parent = nullptr);
+  explicit CConfigDlg(Registry& registry, CWnd* parent = nullptr);
+
+  // What OK stored; none after Cancel.
+  const std::optional<StoredOptions>& Choice() const { return choice; }
 
   MessageMap GetMessageMap() const override;
   void DoDataExchange(CDataExchange* exchange) override;
@@ -29,6 +32,6 @@ class CConfigDlg : public CDialog {
   void OnEnglishClicked();
 
   OptionBoxStates checks;
+  std::optional<StoredOptions> choice;
   Registry& registry;
-  AppSettings& settings;
 };

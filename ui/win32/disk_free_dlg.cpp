@@ -142,9 +142,10 @@ void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {
   driveList.SetColumnWidth(column, width);
 }
 
-void CDiskFreeDlg::RunOptionsDialog() {
-  CConfigDlg options(registry, state.settings);
+std::optional<StoredOptions> CDiskFreeDlg::RunOptionsDialog() {
+  CConfigDlg options(registry);
   options.DoModal();
+  return options.Choice();
 }
 
 void CDiskFreeDlg::Rescan() { RunDriveScan(); }

@@ -49,7 +49,7 @@ class CDiskFreeDlg : public CDialog,
   void SetScanCaption(const char* text) override;
   void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
   void SetColumnWidth(int column, std::int32_t width) override;
-  void RunOptionsDialog() override;
+  std::optional<StoredOptions> RunOptionsDialog() override;
   void Rescan() override;
 
  private:

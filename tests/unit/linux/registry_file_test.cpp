@@ -66,7 +66,7 @@ TEST_F(RegistryFileTest, KeepsTheSettingsByteForByteInAnImportableFile) {
   RegistryFile store(path_);
   AppSettings settings;
   LoadSettings(store, settings);
-  StoreOptions(store, {Language::English, 0, 1, 0}, settings);
+  StoreOptions(store, {Language::English, 0, 1, 0});
 
   EXPECT_EQ(Text(), std::string("REGEDIT4\n\n") + kSection +
                         "\"spalte0\"=dword:0000005a\n"
@@ -204,9 +204,8 @@ TEST_F(RegistryFileTest, AWriteThatDiesHalfWayLeavesTheOldFileWhole) {
 TEST_F(RegistryFileTest, AnUnwritableFolderGivesNoKeyToWrite) {
   RegistryFile store("/proc/volarik/registry.reg");
   EXPECT_EQ(store.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass), nullptr);
-  AppSettings settings;
-  StoreOptions(store, {Language::English, 1, 1, 1}, settings);
-  EXPECT_EQ(settings.language, Language::English);
+  StoreOptions(store, {Language::English, 1, 1, 1});
+  EXPECT_THAT(store.TakeFailure(), testing::Optional(testing::HasSubstr("cannot be written")));
 }
 
 // A file planted where an older writer put its temporary file, or at the
@@ -282,19 +281,18 @@ TEST_F(RegistryFileTest, AKeyOutlivesItsStore) {
 TEST_F(RegistryFileTest, TheOptionsOfOneOkAreStoredAllOrNothing) {
   RegistryFile store(path_);
   AppSettings settings;
-  StoreOptions(store, {Language::English, 1, 0, 1}, settings);
+  StoreOptions(store, {Language::English, 1, 0, 1});
   EXPECT_EQ(store.TakeFailure(), std::nullopt);
   const std::string before = Text();
   EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 7);  // header, gap, section, four
 
   // A store whose folder cannot be made or written: the store says so with
-  // the file's path, and the new options hold while the window runs.
+  // the file's path.
   RegistryFile nowhere("/proc/volarik/registry.reg");
-  StoreOptions(nowhere, {Language::German, 0, 0, 0}, settings);
+  StoreOptions(nowhere, {Language::German, 0, 0, 0});
   EXPECT_THAT(nowhere.TakeFailure(),
               testing::Optional(testing::StartsWith("/proc/volarik/registry.reg: ")));
   EXPECT_EQ(nowhere.TakeFailure(), std::nullopt);  // said once
-  EXPECT_EQ(settings.language, Language::German);
   EXPECT_EQ(Text(), before);
 }
 
