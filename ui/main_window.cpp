@@ -1,6 +1,18 @@
 #include "ui/main_window.h"
 
+#include "settings/settings_store.h"
 #include "ui/main_window_rules.h"
+
+void OpenMainWindow(MainWindowView& view, Registry& registry, ProcessState& state, int dpi) {
+  LoadSettings(registry, state.settings);
+  state.totals = {1, 1};
+  const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
+  for (int column = 0; column < kColumnCount; ++column) {
+    view.InsertColumn(column, LookupText(kColumns[column].header, state.settings.language),
+                      kColumns[column].alignment, widths[column]);
+  }
+  ApplyLanguage(view, state.settings);
+}
 
 void ApplyLanguage(MainWindowView& view, const AppSettings& settings) {
   const Language language = settings.language;

@@ -5,6 +5,8 @@
 
 #include "settings/app_settings.h"
 #include "settings/column_table.h"
+#include "settings/registry.h"
+#include "ui/process_state.h"
 
 // What the main window's sequences need of a toolkit's window.
 class MainWindowView {
@@ -12,6 +14,9 @@ class MainWindowView {
   virtual ~MainWindowView() = default;
   virtual void SetExitCaption(const char* text) = 0;
   virtual void SetScanCaption(const char* text) = 0;
+  // Makes the column, once, as the window opens.
+  virtual void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+                            std::int32_t width) = 0;
   virtual void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) = 0;
   virtual void SetColumnWidth(int column, std::int32_t width) = 0;
   // Stores the list's widths when the user keeps his own.
@@ -21,6 +26,11 @@ class MainWindowView {
   virtual std::optional<StoredOptions> RunOptionsDialog() = 0;
   virtual void Rescan() = 0;
 };
+
+// What a main window does as it opens, before its first scan: the settings
+// loaded, an empty bar, the columns with the widths they take at the view's
+// resolution, and the captions and headers in the loaded language.
+void OpenMainWindow(MainWindowView& view, Registry& registry, ProcessState& state, int dpi);
 
 // The captions and the relabelled headers in the settings' language.
 void ApplyLanguage(MainWindowView& view, const AppSettings& settings);

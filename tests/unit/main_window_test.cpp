@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/memory_registry.h"
+#include "settings/settings_store.h"
+
 namespace {
 
 using testing::ElementsAre;
@@ -19,6 +22,12 @@ class FakeMainWindow : public MainWindowView {
 
   void SetExitCaption(const char* text) override { log.push_back(std::string("exit ") + text); }
   void SetScanCaption(const char* text) override { log.push_back(std::string("scan ") + text); }
+  void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+                    std::int32_t width) override {
+    log.push_back("column " + std::to_string(column) + " " + header +
+                  (alignment == ColumnAlignment::Right ? " right " : " left ") +
+                  std::to_string(width));
+  }
   void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override {
     log.push_back("header " + std::to_string(column) + " " + text +
                   (alignment == ColumnAlignment::Right ? " right" : " left"));
@@ -33,6 +42,26 @@ class FakeMainWindow : public MainWindowView {
   }
   void Rescan() override { log.push_back("rescan"); }
 };
+
+// Opening: the stored English and custom widths take effect at once, the
+// bar starts empty, and the widths are scaled to the view (144 DPI: 1.5×).
+TEST(OpenMainWindow, LoadsTheSettingsAndMakesTheColumnsInTheirLanguage) {
+  MemoryRegistry registry;
+  ProcessState state;
+  state.totals = {500, 250};
+  StoreOptions(registry, {Language::English, 0, 0, 1});
+  FakeMainWindow window;
+  OpenMainWindow(window, registry, state, 144);
+  EXPECT_EQ(state.settings.language, Language::English);
+  EXPECT_EQ(state.totals.totalMB, 1);
+  EXPECT_EQ(state.totals.usedMB, 1);
+  EXPECT_THAT(
+      window.log,
+      ElementsAre("column 0 Name left 135", "column 1 Format left 71", "column 2 Dr left 45",
+                  "column 3 total right 72", "column 4 used right 72", "column 5 free right 72",
+                  "exit Exit", "scan New", "header 2 Dr left", "header 3 total right",
+                  "header 4 used right", "header 5 free right"));
+}
 
 TEST(ApplyLanguage, RelabelsTheButtonsAndTheHeadersThatDiffer) {
   AppSettings settings;

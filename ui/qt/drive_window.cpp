@@ -107,7 +107,7 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
 }
 
 void DriveWindow::Start() {
-  LoadSettings(registry_, state_.settings);
+  OpenMainWindow(*this, registry_, state_, dpi_);
   // A stored size larger than the screen shows as large as the screen
   // allows, and is kept until the user resizes.
   if (const auto stored = ReadWindowSize(registry_)) {
@@ -123,23 +123,12 @@ void DriveWindow::Start() {
   QTimer::singleShot(0, this, [this] {
     SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored, state_.settings.language);
   });
-  state_.totals = {1, 1};
-  QStringList headers;
-  for (const ColumnDefinition& column : kColumns) {
-    headers << FromInterfaceText(LookupText(column.header, state_.settings.language));
-  }
-  driveList_->setHeaderLabels(headers);
-  for (int column = 0; column < kColumnCount; ++column) {
-    driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
-  }
-  ApplyLanguage(*this, state_.settings);
-  ApplyColumnWidths(*this, state_.settings, dpi_);
   // The window shows at once; the scan, bounded in time, follows.
   QTimer::singleShot(0, this, [this] { RunDriveScan(); });
 }
 
 void DriveWindow::Exit() {
-  if (scanning_) return;
+  if (scan_.Scanning()) return;
   SaveColumnWidths();
   accept();
 }
@@ -153,10 +142,9 @@ void DriveWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
 }
 
 void DriveWindow::RunDriveScan() {
-  if (scanning_) return;
-  scanning_ = true;
-  ::RunDriveScan(drives_, *this, state_.settings, state_.totals);
-  scanning_ = false;
+  if (!scan_.Run([this] { ::RunDriveScan(drives_, *this, state_.settings, state_.totals); })) {
+    return;
+  }
   usageFrame_->ShowSums(state_.totals);
   // Without widths of the user's own, the columns fit what they show.
   if (state_.settings.customWidths != 1) {
@@ -199,7 +187,7 @@ void DriveWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void DriveWindow::RescanSoon() {
-  if (scanning_) {
+  if (scan_.Scanning()) {
     rescanPending_ = true;
   } else {
     RunDriveScan();
@@ -207,13 +195,13 @@ void DriveWindow::RescanSoon() {
 }
 
 void DriveWindow::ShowAboutBox() {
-  if (scanning_) return;
+  if (scan_.Scanning()) return;
   AboutWindow about(this);
   about.exec();
 }
 
 void DriveWindow::OpenOptions() {
-  if (scanning_) return;
+  if (scan_.Scanning()) return;
   RunOptionsCommand(*this, state_.settings, dpi_);
 }
 
@@ -223,6 +211,13 @@ void DriveWindow::SetExitCaption(const char* text) {
 
 void DriveWindow::SetScanCaption(const char* text) {
   scanButton_->setText(FromInterfaceText(text));
+}
+
+void DriveWindow::InsertColumn(int column, const char* header, ColumnAlignment,
+                               std::int32_t width) {
+  driveList_->headerItem()->setText(column, FromInterfaceText(header));
+  driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
+  driveList_->header()->resizeSection(column, width);
 }
 
 void DriveWindow::SetColumnHeader(int column, const char* text, ColumnAlignment) {
@@ -247,7 +242,7 @@ void DriveWindow::Rescan() { RunDriveScan(); }
 
 // The point is in the window's coordinates; the list reads it as its own.
 void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && !scanning_) {
+  if (event->button() == Qt::LeftButton && !scan_.Scanning()) {
     const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
     const QModelIndex index = driveList_->indexAt(inList);
     ReleaseLeftButton(*this, index.isValid() ? index.row() : -1);

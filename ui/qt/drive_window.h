@@ -15,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/process_state.h"
 #include "ui/qt/usage_bar_frame.h"
+#include "ui/scan_guard.h"
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
@@ -62,6 +63,8 @@ class DriveWindow : public QDialog,
   // MainWindowView
   void SetExitCaption(const char* text) override;
   void SetScanCaption(const char* text) override;
+  void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+                    std::int32_t width) override;
   void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
   void SetColumnWidth(int column, std::int32_t width) override;
   std::optional<StoredOptions> RunOptionsDialog() override;
@@ -87,9 +90,8 @@ class DriveWindow : public QDialog,
   QPushButton* exitButton_;
   QLabel* statusText_;
   std::function<void()> scanObserver_;
-  // Input reaches the window during a scan (its asking and its message
-  // boxes): every command but Escape and the close box is dropped then.
-  bool scanning_ = false;
+  // Every command but Escape and the close box is dropped during a scan.
+  ScanGuard scan_;
   bool rescanPending_ = false;
   // The window's size and its controls' places in the template, which a
   // larger window grows from.

@@ -66,12 +66,10 @@ BOOL CDiskFreeDlg::OnInitDialog() {
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIcon));
   UpdateData(FALSE);
 
-  LoadSettings(registry, state.settings);
-  state.totals = {1, 1};
   const HDC screen = ::GetDC(nullptr);
   dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
   ::ReleaseDC(nullptr, screen);
-  InsertColumns();
+  OpenMainWindow(*this, registry, state, dpi);
   driveImages.Create(AfxGetApp()->m_hInstance, IDB_DRIVES, 16, 1, RGB(255, 255, 255));
   driveList.SetImageList(driveImages, LVSIL_NORMAL);
   driveList.SetImageList(driveImages, LVSIL_SMALL);
@@ -88,15 +86,9 @@ void CDiskFreeDlg::AppendAboutEntry() {
   ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUT, entry);
 }
 
-void CDiskFreeDlg::InsertColumns() {
-  const Language language = state.settings.language;
-  exitButton.SetWindowText(LookupText(InterfaceText::ExitButton, language));
-  scanButton.SetWindowText(LookupText(InterfaceText::DetermineButton, language));
-  const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
-  for (int column = 0; column < kColumnCount; ++column) {
-    driveList.InsertColumn(column, LookupText(kColumns[column].header, language),
-                           ListFormat(kColumns[column].alignment), widths[column]);
-  }
+void CDiskFreeDlg::InsertColumn(int column, const char* header, ColumnAlignment alignment,
+                                std::int32_t width) {
+  driveList.InsertColumn(column, header, ListFormat(alignment), width);
 }
 
 void CDiskFreeDlg::OnOK() {
@@ -105,14 +97,11 @@ void CDiskFreeDlg::OnOK() {
 }
 
 void CDiskFreeDlg::RunDriveScan() {
-  if (scanning) return;
-  scanning = true;
-  ::RunDriveScan(drives, *this, state.settings, state.totals);
-  scanning = false;
+  scan.Run([this] { ::RunDriveScan(drives, *this, state.settings, state.totals); });
 }
 
 void CDiskFreeDlg::ShowAboutBox() {
-  if (scanning) return;
+  if (scan.Scanning()) return;
   CAboutDlg about;
   about.DoModal();
 }
@@ -126,7 +115,7 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 }
 
 void CDiskFreeDlg::OpenOptions() {
-  if (scanning) return;
+  if (scan.Scanning()) return;
   RunOptionsCommand(*this, state.settings, dpi);
 }
 

@@ -11,6 +11,7 @@
 #include "survey/scan_host.h"
 #include "ui/main_window.h"
 #include "ui/process_state.h"
+#include "ui/scan_guard.h"
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
@@ -47,6 +48,8 @@ class CDiskFreeDlg : public CDialog,
   // MainWindowView
   void SetExitCaption(const char* text) override;
   void SetScanCaption(const char* text) override;
+  void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+                    std::int32_t width) override;
   void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
   void SetColumnWidth(int column, std::int32_t width) override;
   std::optional<StoredOptions> RunOptionsDialog() override;
@@ -65,7 +68,6 @@ class CDiskFreeDlg : public CDialog,
   void OnClickDriveList(NMHDR* notification, LRESULT* result);
 
   void AppendAboutEntry();
-  void InsertColumns();
   void PaintMinimised();
 
   CImageList driveImages;
@@ -74,9 +76,7 @@ class CDiskFreeDlg : public CDialog,
   CButton configButton;
   CListCtrl driveList;
   std::string statusText;
-  // A scan's message box lets commands through; while it runs, the commands
-  // that would scan or open a dialog are ignored.
-  bool scanning = false;
+  ScanGuard scan;
   // The system's pixels per inch: the list shows the kept widths scaled to it.
   int dpi = 96;
   HICON windowIcon;
