@@ -47,6 +47,24 @@ constexpr CountedForms kCountedTexts[] = {
 
 static_assert(std::size(kCountedTexts) == static_cast<std::size_t>(CountedText::Count));
 
+// A language added to the table's rows, but not to one of them, leaves a
+// null there: it does not compile.
+constexpr bool Whole(const TextRow& row) {
+  for (const char* text : row) {
+    if (text == nullptr) return false;
+  }
+  return true;
+}
+static_assert([] {
+  for (const TextRow& row : kTexts) {
+    if (!Whole(row)) return false;
+  }
+  for (const CountedForms& forms : kCountedTexts) {
+    if (!Whole(forms.one) || !Whole(forms.many)) return false;
+  }
+  return true;
+}());
+
 }  // namespace
 
 const char* LookupText(InterfaceText key, Language language) {
