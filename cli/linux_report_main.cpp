@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/report_command.h"
-#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/mount_survey.h"
 #include "platform/linux/registry_file.h"
 
 namespace {
@@ -27,7 +27,7 @@ class LinuxReport : public ReportPlatform {
   bool OutputShowsColour() override { return ::isatty(STDOUT_FILENO) == 1; }
 
  private:
-  std::optional<LinuxDriveQueries> drives_;
+  std::optional<MountSurvey> drives_;
   RegistryFile store_{RegistryFile::DefaultPath()};
 };
 

@@ -1,8 +1,7 @@
 #include "platform/linux/mount_drive_queries.h"
 
 void MountDriveQueries::SurveyAhead() {
-  ahead_ =
-      std::async(std::launch::async, [options = options_] { return LinuxDriveQueries(options); });
+  ahead_ = std::async(std::launch::async, [options = options_] { return MountSurvey(options); });
 }
 
 DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
@@ -18,7 +17,7 @@ DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
   return answers;
 }
 
-LinuxDriveQueries& MountDriveQueries::Current() {
+MountSurvey& MountDriveQueries::Current() {
   if (!current_) current_.emplace(options_);
   return *current_;
 }

@@ -4,11 +4,11 @@
 #include <future>
 #include <optional>
 
-#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/mount_survey.h"
 
 // The drives of the mount table as it stands when a scan begins: each scan
-// reads the table and asks the mounts afresh, so that a window open for
-// hours shows what is mounted now.
+// takes a new MountSurvey, so that a window open for hours shows what is
+// mounted now.
 class MountDriveQueries : public DriveQueries {
  public:
   // Runs the asking, which takes up to the scan's deadline: a window passes
@@ -16,7 +16,7 @@ class MountDriveQueries : public DriveQueries {
   using AskingRunner = std::function<void(const std::function<void()>& asking)>;
 
   explicit MountDriveQueries(
-      LinuxDriveQueries::Options options = {},
+      MountSurvey::Options options = {},
       AskingRunner runAsking = [](const std::function<void()>& asking) { asking(); })
       : options_(std::move(options)), runAsking_(std::move(runAsking)) {}
 
@@ -37,10 +37,10 @@ class MountDriveQueries : public DriveQueries {
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
 
  private:
-  LinuxDriveQueries& Current();
+  MountSurvey& Current();
 
-  LinuxDriveQueries::Options options_;
+  MountSurvey::Options options_;
   AskingRunner runAsking_;
-  std::optional<LinuxDriveQueries> current_;
-  std::future<LinuxDriveQueries> ahead_;
+  std::optional<MountSurvey> current_;
+  std::future<MountSurvey> ahead_;
 };

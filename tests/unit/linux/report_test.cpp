@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/mount_survey.h"
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
 
@@ -369,7 +369,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> TableKilobytesOf(const st
 }
 
 TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
-  LinuxDriveQueries drives;
+  MountSurvey drives;
   // In a chroot whose root is no mount point df finds nothing either.
   if (drives.Selection().drives.empty()) {
     const CommandResult df = RunCommand("df -B1K --output=target -x tmpfs -x devtmpfs 2>/dev/null");
@@ -421,7 +421,7 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
         ::mount("tmpfs", target.c_str(), "tmpfs", 0, ("size=" + std::string(size)).c_str());
       }
       std::ofstream(root + "/1m/half", std::ios::binary) << std::string(512 * 1024, 'x');
-      LinuxDriveQueries drives;
+      MountSurvey drives;
       TableRecorder table;
       AppSettings settings;
       UsageTotals totals;
@@ -483,7 +483,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
       {"/media/usb", StatOf(4096, std::uint64_t{1} << 63, std::uint64_t{1} << 62)},
       {"/srv/pool", StatOf(0xFFFFF000, std::uint64_t{1} << 44, 0)},
   };
-  LinuxDriveQueries::Options options;
+  MountSurvey::Options options;
   options.mountTable = std::string(VOLARIK_FIXTURES) + "/local-sources.mountinfo";
   options.facts.label = [](const MountEntry& mount) {
     return mount.source == "/dev/sda2" ? std::string("Bad\xFF\x1b[31m") : std::string();
@@ -494,7 +494,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
     *info = spaces.at(path);
     return 0;
   };
-  LinuxDriveQueries drives(options);
+  MountSurvey drives(options);
   TableRecorder table;
   AppSettings settings;
   UsageTotals totals;

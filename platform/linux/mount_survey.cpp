@@ -1,4 +1,4 @@
-#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/mount_survey.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -9,9 +9,9 @@ ClusterCounts CountsOfFileSystem(const MountSpace& space) {
   return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);
 }
 
-LinuxDriveQueries::LinuxDriveQueries() : LinuxDriveQueries(Options{}) {}
+MountSurvey::MountSurvey() : MountSurvey(Options{}) {}
 
-LinuxDriveQueries::LinuxDriveQueries(Options options) {
+MountSurvey::MountSurvey(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
   if (!table) return;
@@ -69,14 +69,14 @@ LinuxDriveQueries::LinuxDriveQueries(Options options) {
   selection_.unreadable = unreadable;
 }
 
-const LinuxDrive* LinuxDriveQueries::DriveOfLetter(char letter) const {
+const LinuxDrive* MountSurvey::DriveOfLetter(char letter) const {
   for (const LinuxDrive& drive : selection_.drives) {
     if (drive.letter == letter) return &drive;
   }
   return nullptr;
 }
 
-const std::optional<MountSpace>& LinuxDriveQueries::SpaceOf(char letter) const {
+const std::optional<MountSpace>& MountSurvey::SpaceOf(char letter) const {
   static const std::optional<MountSpace> none;
   const LinuxDrive* drive = DriveOfLetter(letter);
   if (drive == nullptr) return none;
@@ -84,24 +84,24 @@ const std::optional<MountSpace>& LinuxDriveQueries::SpaceOf(char letter) const {
   return found != space_.end() ? found->second : none;
 }
 
-bool LinuxDriveQueries::RootOpens(const std::string& root) {
+bool MountSurvey::RootOpens(const std::string& root) {
   return DriveOfLetter(root.at(0)) != nullptr;
 }
 
-std::uint32_t LinuxDriveQueries::DriveType(const std::string& root) {
+std::uint32_t MountSurvey::DriveType(const std::string& root) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
   return drive != nullptr ? drive->type : kDriveNoRootDir;
 }
 
-bool LinuxDriveQueries::FreeSpace(const std::string& root, ClusterCounts& counts) {
+bool MountSurvey::FreeSpace(const std::string& root, ClusterCounts& counts) {
   const auto& space = SpaceOf(root.at(0));
   if (!space) return false;
   counts = CountsOfFileSystem(*space);
   return true;
 }
 
-bool LinuxDriveQueries::VolumeInformation(const std::string& root, std::string& label,
-                                          std::string& fileSystem) {
+bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
+                                    std::string& fileSystem) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
   if (drive == nullptr) return false;
   label = drive->label;
@@ -109,7 +109,7 @@ bool LinuxDriveQueries::VolumeInformation(const std::string& root, std::string& 
   return true;
 }
 
-bool LinuxDriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
+bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
   if (drive == nullptr) return false;
   const auto converted = UncOfSource(drive->mount.source);
@@ -118,12 +118,12 @@ bool LinuxDriveQueries::DrivePathToUnc(const std::string& root, std::string& unc
   return true;
 }
 
-std::string LinuxDriveQueries::DriveName(const std::string& root) {
+std::string MountSurvey::DriveName(const std::string& root) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
   return drive != nullptr ? drive->mount.target : root.substr(0, 2);
 }
 
-std::string LinuxDriveQueries::DriveSource(const std::string& root) {
+std::string MountSurvey::DriveSource(const std::string& root) {
   const LinuxDrive* drive = DriveOfLetter(root.at(0));
   return drive != nullptr ? drive->mount.source : std::string{};
 }

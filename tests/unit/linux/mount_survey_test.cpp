@@ -1,4 +1,4 @@
-#include "platform/linux/linux_drive_queries.h"
+#include "platform/linux/mount_survey.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,8 +109,8 @@ TEST(UncOfSource, GivesTheUncRootOfANetworkSource) {
 
 class LinuxScan : public testing::Test {
  protected:
-  LinuxDriveQueries::Options DesktopOptions() {
-    LinuxDriveQueries::Options options;
+  MountSurvey::Options DesktopOptions() {
+    MountSurvey::Options options;
     options.mountTable = Fixture("desktop");
     options.facts.label = [](const MountEntry& mount) {
       return mount.source == "/dev/sdb1" ? std::string("USB STICK") : std::string();
@@ -131,7 +131,7 @@ class LinuxScan : public testing::Test {
 };
 
 TEST_F(LinuxScan, ShowsMountPointsTypesAndFigures) {
-  LinuxDriveQueries drives(DesktopOptions());
+  MountSurvey drives(DesktopOptions());
   RunDriveScan(drives, host, settings, totals);
   std::vector<std::string> driveTexts;
   std::vector<DriveImage> pictures;
@@ -161,7 +161,7 @@ TEST_F(LinuxScan, ShowsMountPointsTypesAndFigures) {
 TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
   settings.uncNames = 1;
   settings.floppies = 1;
-  LinuxDriveQueries drives(DesktopOptions());
+  MountSurvey drives(DesktopOptions());
   RunDriveScan(drives, host, settings, totals);
   ASSERT_EQ(host.rows.size(), 9u);
   EXPECT_EQ(host.rows[0].cells[2], "/media/floppy");
@@ -175,9 +175,9 @@ TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
 // share; on a local file system neither is a share.
 TEST_F(LinuxScan, ALocalFileSystemIsNeverShownAsAShare) {
   settings.uncNames = 1;
-  LinuxDriveQueries::Options options = DesktopOptions();
+  MountSurvey::Options options = DesktopOptions();
   options.mountTable = Fixture("local-sources");
-  LinuxDriveQueries drives(options);
+  MountSurvey drives(options);
   RunDriveScan(drives, host, settings, totals);
   ASSERT_EQ(host.rows.size(), 4u);
   EXPECT_EQ(host.rows[1].cells[0], "");
@@ -189,7 +189,7 @@ TEST_F(LinuxScan, ALocalFileSystemIsNeverShownAsAShare) {
 
 TEST_F(LinuxScan, AMountThatFailsIsAFailedFreeSpaceQuery) {
   refused = "/boot/efi";
-  LinuxDriveQueries drives(DesktopOptions());
+  MountSurvey drives(DesktopOptions());
   RunDriveScan(drives, host, settings, totals);
   EXPECT_EQ(host.rows[1].cells[2], "/boot/efi");
   EXPECT_EQ(host.rows[1].image, DriveImage::Unrecognised);
@@ -198,19 +198,19 @@ TEST_F(LinuxScan, AMountThatFailsIsAFailedFreeSpaceQuery) {
 }
 
 TEST_F(LinuxScan, AMountWithoutBlocksIsNoDrive) {
-  LinuxDriveQueries::Options options = DesktopOptions();
+  MountSurvey::Options options = DesktopOptions();
   options.statvfs = [](const char* path, struct statvfs* info) {
     *info = Space(4096, std::string(path) == "/tmp" ? 0 : 100, 0);
     return 0;
   };
-  LinuxDriveQueries drives(options);
+  MountSurvey drives(options);
   ASSERT_NE(drives.DriveOfLetter('H'), nullptr);
   EXPECT_EQ(drives.DriveOfLetter('H')->mount.target, "/media/cdrom");
 }
 
 TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
   const AskedLog asked;
-  LinuxDriveQueries::Options options = DesktopOptions();
+  MountSurvey::Options options = DesktopOptions();
   options.timeout = std::chrono::milliseconds(100);
   options.statvfs = [&asked](const char* path, struct statvfs* info) {
     asked.Add(path);
@@ -218,7 +218,7 @@ TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
     *info = Space(4096, 25600, 6400);
     return 0;
   };
-  LinuxDriveQueries drives(options);
+  MountSurvey drives(options);
   RunDriveScan(drives, host, settings, totals);
   ASSERT_EQ(host.rows.size(), 8u);
   EXPECT_EQ(host.rows[3].cells[2], "/home/anna/nfs");
@@ -232,7 +232,7 @@ TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
 // pseudo file system (an automount point) is never asked.
 TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   const AskedLog asked;
-  LinuxDriveQueries::Options options = DesktopOptions();
+  MountSurvey::Options options = DesktopOptions();
   options.mountTable = Fixture("storage");
   options.statvfs = [&asked](const char* path, struct statvfs* info) {
     asked.Add(path);
@@ -244,7 +244,7 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
     }
     return 0;
   };
-  LinuxDriveQueries drives(options);
+  MountSurvey drives(options);
   std::vector<std::string> listed;
   for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
   EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/media/sf_docs", "/home/anna/Private",
@@ -265,7 +265,7 @@ TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
   const std::filesystem::path record =
       std::filesystem::temp_directory_path() / ("volarik-askers-" + std::to_string(::getpid()));
   std::filesystem::remove_all(record);
-  LinuxDriveQueries::Options options = DesktopOptions();
+  MountSurvey::Options options = DesktopOptions();
   options.stuckAskers = record;
   options.timeout = std::chrono::milliseconds(200);
   options.statvfs = [&asked](const char* path, struct statvfs* info) {
@@ -279,7 +279,7 @@ TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
     return std::count(lines.begin(), lines.end(), "/home/anna/nfs");
   };
   for (int run = 0; run < 3; ++run) {
-    LinuxDriveQueries drives(options);
+    MountSurvey drives(options);
     EXPECT_FALSE(drives.SpaceOf('F').has_value()) << run;
     EXPECT_TRUE(drives.SpaceOf('G').has_value()) << run;
   }
@@ -287,7 +287,7 @@ TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
   // A record another user could have written is not trusted.
   std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
                                std::filesystem::perm_options::add);
-  LinuxDriveQueries{options};
+  MountSurvey{options};
   EXPECT_EQ(timesAsked(), 2);
   std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
@@ -301,7 +301,7 @@ TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
   for (int wait = 0; wait < 500 && StartTimeOfOwnProcess(pid) != 0; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const LinuxDriveQueries later(options);
+  const MountSurvey later(options);
   EXPECT_EQ(timesAsked(), 3);
   std::filesystem::remove_all(record);
 }

@@ -16,11 +16,13 @@
 // fragment of one-byte sectors, folded to fit 32 bits.
 ClusterCounts CountsOfFileSystem(const MountSpace& space);
 
-// Drives are the selected mounts; the root of every drive with a letter
-// opens. All of the mounts are asked at once, in an asker process, under one
-// deadline; a mount whose asker of an earlier scan or run is still stuck is
-// not asked again and counts as not answering.
-class LinuxDriveQueries : public DriveQueries {
+// One survey of the mounts, made when it is built: the mount table read once
+// and every mount asked once; its drives are the selected mounts, and the
+// root of every drive with a letter opens. All of the mounts are asked at
+// once, in an asker process, under one deadline; a mount whose asker of an
+// earlier scan or run is still stuck is not asked again and counts as not
+// answering. MountDriveQueries makes a new one for every scan.
+class MountSurvey : public DriveQueries {
  public:
   struct Options {
     std::string mountTable;  // empty: the running system's
@@ -30,8 +32,8 @@ class LinuxDriveQueries : public DriveQueries {
     // Where the askers still stuck are recorded; empty: nowhere.
     std::string stuckAskers = StuckAskers::DefaultDirectory();
   };
-  LinuxDriveQueries();
-  explicit LinuxDriveQueries(Options options);
+  MountSurvey();
+  explicit MountSurvey(Options options);
 
   const DriveSelection& Selection() const { return selection_; }
   // False when the mount table could not be read: then there are no drives.
