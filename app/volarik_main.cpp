@@ -6,7 +6,7 @@
 
 #include "platform/linux/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
-#include "ui/qt/drive_window.h"
+#include "ui/qt/disk_free_window.h"
 #include "ui/qt/mount_table_watch.h"
 #include "ui/qt/painting_wait.h"
 
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ProcessState state;
   RegistryFile registry(RegistryFile::DefaultPath());
-  DriveWindow window(state, drives, registry);
+  DiskFreeWindow window(state, drives, registry);
   if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {
     window.OnScanFinished([&window] { PrintRows(window.DriveList()); });
   }

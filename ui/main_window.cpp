@@ -3,7 +3,7 @@
 #include "settings/settings_store.h"
 #include "ui/main_window_rules.h"
 
-void OpenMainWindow(MainWindowView& view, Registry& registry, ProcessState& state, int dpi) {
+void OpenMainWindow(DiskFreeView& view, Registry& registry, ProcessState& state, int dpi) {
   LoadSettings(registry, state.settings);
   state.totals = {1, 1};
   const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
@@ -14,7 +14,7 @@ void OpenMainWindow(MainWindowView& view, Registry& registry, ProcessState& stat
   ApplyLanguage(view, state.settings);
 }
 
-void ApplyLanguage(MainWindowView& view, const AppSettings& settings) {
+void ApplyLanguage(DiskFreeView& view, const AppSettings& settings) {
   const Language language = settings.language;
   view.SetExitCaption(LookupText(InterfaceText::ExitButton, language));
   view.SetScanCaption(LookupText(InterfaceText::DetermineButton, language));
@@ -24,12 +24,12 @@ void ApplyLanguage(MainWindowView& view, const AppSettings& settings) {
   }
 }
 
-void ApplyColumnWidths(MainWindowView& view, const AppSettings& settings, int dpi) {
+void ApplyColumnWidths(DiskFreeView& view, const AppSettings& settings, int dpi) {
   const ColumnWidthArray widths = ColumnWidthsToApply(settings, dpi);
   for (int column = 0; column < kColumnCount; ++column) view.SetColumnWidth(column, widths[column]);
 }
 
-void RunOptionsCommand(MainWindowView& view, AppSettings& settings, int dpi) {
+void RunOptionsCommand(DiskFreeView& view, AppSettings& settings, int dpi) {
   const AppSettings before = settings;
   view.SaveColumnWidths();
   if (const std::optional<StoredOptions> chosen = view.RunOptionsDialog()) {

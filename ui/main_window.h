@@ -9,9 +9,9 @@
 #include "ui/process_state.h"
 
 // What the main window's sequences need of a toolkit's window.
-class MainWindowView {
+class DiskFreeView {
  public:
-  virtual ~MainWindowView() = default;
+  virtual ~DiskFreeView() = default;
   virtual void SetExitCaption(const char* text) = 0;
   virtual void SetScanCaption(const char* text) = 0;
   // Makes the column, once, as the window opens.
@@ -30,15 +30,15 @@ class MainWindowView {
 // What a main window does as it opens, before its first scan: the settings
 // loaded, an empty bar, the columns with the widths they take at the view's
 // resolution, and the captions and headers in the loaded language.
-void OpenMainWindow(MainWindowView& view, Registry& registry, ProcessState& state, int dpi);
+void OpenMainWindow(DiskFreeView& view, Registry& registry, ProcessState& state, int dpi);
 
 // The captions and the relabelled headers in the settings' language.
-void ApplyLanguage(MainWindowView& view, const AppSettings& settings);
+void ApplyLanguage(DiskFreeView& view, const AppSettings& settings);
 
 // The widths the columns take, at the view's resolution.
-void ApplyColumnWidths(MainWindowView& view, const AppSettings& settings, int dpi);
+void ApplyColumnWidths(DiskFreeView& view, const AppSettings& settings, int dpi);
 
 // The options command: the widths stored, the dialog, its choice taken into
 // the settings (also when the store could not keep it), the new language, a
 // rescan only when floppies or UNC names changed, then the widths again.
-void RunOptionsCommand(MainWindowView& view, AppSettings& settings, int dpi);
+void RunOptionsCommand(DiskFreeView& view, AppSettings& settings, int dpi);

@@ -60,8 +60,8 @@ constexpr StoredOptions OptionsOfBoxStates(OptionBoxStates states) {
 // with the state stored, and whenever the box is clicked. A view is any
 // options dialog with `SetOptionLabel(OptionBox, const char*)`; a template,
 // so that the small Win32 program calls its dialog directly.
-template <typename OptionsDialogView>
-void LabelOptionBoxes(OptionsDialogView& view, Language language) {
+template <typename ConfigView>
+void LabelOptionBoxes(ConfigView& view, Language language) {
   for (int box = 0; box < kOptionBoxCount; ++box) {
     view.SetOptionLabel(static_cast<OptionBox>(box), LookupText(kOptionBoxLabels[box], language));
   }

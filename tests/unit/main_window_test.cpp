@@ -15,7 +15,7 @@ using testing::ElementsAre;
 
 // A window that logs what the sequences ask of it; its options dialog
 // changes the settings as a user's choice would.
-class FakeMainWindow : public MainWindowView {
+class FakeMainWindow : public DiskFreeView {
  public:
   std::vector<std::string> log;
   std::optional<StoredOptions> chosen;

@@ -18,7 +18,7 @@
 class CDiskFreeDlg : public CDialog,
                      public ScanHost,
                      public ColumnWidthSource,
-                     public MainWindowView {
+                     public DiskFreeView {
  public:
   CDiskFreeDlg(ProcessState& state, DriveQueries& drives, Registry& registry);
   // Out of line: the program's one definition of the destructor and its
@@ -45,7 +45,7 @@ class CDiskFreeDlg : public CDialog,
   // ColumnWidthSource
   std::int32_t ColumnWidth(int column) const override;
 
-  // MainWindowView
+  // DiskFreeView
   void SetExitCaption(const char* text) override;
   void SetScanCaption(const char* text) override;
   void InsertColumn(int column, const char* header, ColumnAlignment alignment,

@@ -23,7 +23,7 @@
 #include "survey/table_recorder.h"
 #include "ui/main_window_rules.h"
 #include "ui/qt/dialog_placement.h"
-#include "ui/qt/drive_window.h"
+#include "ui/qt/disk_free_window.h"
 #include "ui/qt/painting_wait.h"
 #include "ui/usage_bar_layout.h"
 
@@ -116,8 +116,8 @@ class QtWindows : public testing::Test {
   }
 
   // A window after its first scan.
-  std::unique_ptr<DriveWindow> Started() {
-    auto window = std::make_unique<DriveWindow>(state, drives, registry);
+  std::unique_ptr<DiskFreeWindow> Started() {
+    auto window = std::make_unique<DiskFreeWindow>(state, drives, registry);
     bool scanned = false;
     window->OnScanFinished([&scanned] { scanned = true; });
     window->Start();
@@ -213,7 +213,7 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
 // start and after OK; the chosen options hold while the window runs.
 TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   RegistryFile nowhere("/proc/volarik/registry.reg");
-  DriveWindow window(state, drives, nowhere);
+  DiskFreeWindow window(state, drives, nowhere);
   std::vector<std::string> messages;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&messages] {
@@ -266,15 +266,15 @@ TEST_F(QtWindows, OptionsCancelStoresNothing) {
 
 struct EndingCase {
   const char* name;
-  std::function<void(DriveWindow&)> end;
+  std::function<void(DiskFreeWindow&)> end;
   bool stores;
 };
 
 TEST_F(QtWindows, ExitStoresTheWidthsAndEscapeAndTheCloseBoxDoNot) {
   const EndingCase cases[] = {
-      {"Exit", [](DriveWindow& window) { window.ExitButton().click(); }, true},
-      {"Escape", [](DriveWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
-      {"close box", [](DriveWindow& window) { window.close(); }, false},
+      {"Exit", [](DiskFreeWindow& window) { window.ExitButton().click(); }, true},
+      {"Escape", [](DiskFreeWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
+      {"close box", [](DiskFreeWindow& window) { window.close(); }, false},
   };
   for (const EndingCase& c : cases) {
     std::remove(storePath.c_str());
@@ -357,14 +357,14 @@ TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
 TEST_F(QtWindows, EnterPressesTheFocusedButton) {
   struct Case {
     const char* name;
-    QPushButton& (DriveWindow::*button)();
+    QPushButton& (DiskFreeWindow::*button)();
     bool opensADialog;
     bool ends;
   };
-  const Case cases[] = {{"Ermitteln", &DriveWindow::ScanButton, false, false},
-                        {"Info", &DriveWindow::InfoButton, true, false},
-                        {"Config", &DriveWindow::ConfigButton, true, false},
-                        {"Ende", &DriveWindow::ExitButton, false, true}};
+  const Case cases[] = {{"Ermitteln", &DiskFreeWindow::ScanButton, false, false},
+                        {"Info", &DiskFreeWindow::InfoButton, true, false},
+                        {"Config", &DiskFreeWindow::ConfigButton, true, false},
+                        {"Ende", &DiskFreeWindow::ExitButton, false, true}};
   for (const Case& c : cases) {
     auto window = Started();
     const std::size_t queriesBefore = drives.queries.size();
@@ -395,7 +395,7 @@ class SlowDrives : public FakeDriveQueries {
 TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   SlowDrives slow;
   slow.drives = drives.drives;
-  DriveWindow window(state, slow, registry);
+  DiskFreeWindow window(state, slow, registry);
   bool scanned = false;
   window.OnScanFinished([&scanned] { scanned = true; });
   window.Start();
@@ -475,7 +475,7 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   CrowdedDrives crowded;
   crowded.drives['C'] =
       FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, "rlo-\xE2\x80\xAEgpj.exe");
-  DriveWindow window(state, crowded, registry);
+  DiskFreeWindow window(state, crowded, registry);
   bool scanned = false;
   window.OnScanFinished([&scanned] { scanned = true; });
   window.Start();

@@ -1,4 +1,4 @@
-#include "ui/qt/options_window.h"
+#include "ui/qt/config_window.h"
 
 #include <QPushButton>
 #include <algorithm>
@@ -8,7 +8,7 @@
 #include "ui/qt/dialog_placement.h"
 #include "ui/qt/qt_text.h"
 
-OptionsWindow::OptionsWindow(Registry& registry, QWidget* parent)
+ConfigWindow::ConfigWindow(Registry& registry, QWidget* parent)
     : QDialog(parent), registry_(registry) {
   setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
   const DialogBaseUnits base = BaseUnitsOf(font());
@@ -37,7 +37,7 @@ OptionsWindow::OptionsWindow(Registry& registry, QWidget* parent)
 
 // A font wider than the template's keeps every label whole, in either
 // language: the boxes grow to the longest, the dialog with them.
-void OptionsWindow::WidenForTheLabels() {
+void ConfigWindow::WidenForTheLabels() {
   int widest = 0;
   for (int language = 0; language < kLanguageCount; ++language) {
     LabelOptionBoxes(*this, static_cast<Language>(language));
@@ -51,11 +51,11 @@ void OptionsWindow::WidenForTheLabels() {
   if (right > width()) setFixedWidth(right);
 }
 
-void OptionsWindow::SetOptionLabel(OptionBox box, const char* text) {
+void ConfigWindow::SetOptionLabel(OptionBox box, const char* text) {
   Box(box).setText(FromInterfaceText(text));
 }
 
-void OptionsWindow::accept() {
+void ConfigWindow::accept() {
   OptionBoxStates chosen{};
   for (int box = 0; box < kOptionBoxCount; ++box) chosen[box] = boxes_[box]->isChecked() ? 1 : 0;
   choice_ = OptionsOfBoxStates(chosen);

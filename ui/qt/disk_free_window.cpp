@@ -1,4 +1,4 @@
-#include "ui/qt/drive_window.h"
+#include "ui/qt/disk_free_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,8 +12,8 @@
 #include "ui/main_window_layout.h"
 #include "ui/main_window_rules.h"
 #include "ui/qt/about_window.h"
+#include "ui/qt/config_window.h"
 #include "ui/qt/dialog_placement.h"
-#include "ui/qt/options_window.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_text.h"
 
@@ -53,7 +53,7 @@ QString ShownName(const std::string& text) {
 
 }  // namespace
 
-DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
+DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
@@ -106,7 +106,7 @@ DriveWindow::DriveWindow(ProcessState& state, DriveQueries& drives, Registry& re
   connect(exitButton_, &QPushButton::clicked, this, [this] { Exit(); });
 }
 
-void DriveWindow::Start() {
+void DiskFreeWindow::Start() {
   OpenMainWindow(*this, registry_, state_, dpi_);
   // A stored size larger than the screen shows as large as the screen
   // allows, and is kept until the user resizes.
@@ -127,13 +127,13 @@ void DriveWindow::Start() {
   QTimer::singleShot(0, this, [this] { RunDriveScan(); });
 }
 
-void DriveWindow::Exit() {
+void DiskFreeWindow::Exit() {
   if (scan_.Scanning()) return;
   SaveColumnWidths();
   accept();
 }
 
-void DriveWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
+void DiskFreeWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
   const auto failure = registry_.TakeFailure();
   if (!failure) return;
   QMessageBox::warning(
@@ -141,7 +141,7 @@ void DriveWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
       FromInterfaceText(LookupText(lead, language)) + QLatin1Char('\n') + FromSystemText(*failure));
 }
 
-void DriveWindow::RunDriveScan() {
+void DiskFreeWindow::RunDriveScan() {
   if (!scan_.Run([this] { ::RunDriveScan(drives_, *this, state_.settings, state_.totals); })) {
     return;
   }
@@ -166,7 +166,7 @@ void DriveWindow::RunDriveScan() {
   if (scanObserver_) scanObserver_();
 }
 
-void DriveWindow::resizeEvent(QResizeEvent* event) {
+void DiskFreeWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   const int wider = width() - templateSize_.width();
   const int taller = height() - templateSize_.height();
@@ -186,7 +186,7 @@ void DriveWindow::resizeEvent(QResizeEvent* event) {
   }
 }
 
-void DriveWindow::RescanSoon() {
+void DiskFreeWindow::RescanSoon() {
   if (scan_.Scanning()) {
     rescanPending_ = true;
   } else {
@@ -194,42 +194,42 @@ void DriveWindow::RescanSoon() {
   }
 }
 
-void DriveWindow::ShowAboutBox() {
+void DiskFreeWindow::ShowAboutBox() {
   if (scan_.Scanning()) return;
   AboutWindow about(this);
   about.exec();
 }
 
-void DriveWindow::OpenOptions() {
+void DiskFreeWindow::OpenOptions() {
   if (scan_.Scanning()) return;
   RunOptionsCommand(*this, state_.settings, dpi_);
 }
 
-void DriveWindow::SetExitCaption(const char* text) {
+void DiskFreeWindow::SetExitCaption(const char* text) {
   exitButton_->setText(FromInterfaceText(text));
 }
 
-void DriveWindow::SetScanCaption(const char* text) {
+void DiskFreeWindow::SetScanCaption(const char* text) {
   scanButton_->setText(FromInterfaceText(text));
 }
 
-void DriveWindow::InsertColumn(int column, const char* header, ColumnAlignment,
-                               std::int32_t width) {
+void DiskFreeWindow::InsertColumn(int column, const char* header, ColumnAlignment,
+                                  std::int32_t width) {
   driveList_->headerItem()->setText(column, FromInterfaceText(header));
   driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
   driveList_->header()->resizeSection(column, width);
 }
 
-void DriveWindow::SetColumnHeader(int column, const char* text, ColumnAlignment) {
+void DiskFreeWindow::SetColumnHeader(int column, const char* text, ColumnAlignment) {
   driveList_->headerItem()->setText(column, FromInterfaceText(text));
 }
 
-void DriveWindow::SetColumnWidth(int column, std::int32_t width) {
+void DiskFreeWindow::SetColumnWidth(int column, std::int32_t width) {
   driveList_->header()->resizeSection(column, width);
 }
 
-std::optional<StoredOptions> DriveWindow::RunOptionsDialog() {
-  OptionsWindow options(registry_, this);
+std::optional<StoredOptions> DiskFreeWindow::RunOptionsDialog() {
+  ConfigWindow options(registry_, this);
   options.exec();
   // In the language just chosen.
   const std::optional<StoredOptions>& choice = options.Choice();
@@ -238,10 +238,10 @@ std::optional<StoredOptions> DriveWindow::RunOptionsDialog() {
   return choice;
 }
 
-void DriveWindow::Rescan() { RunDriveScan(); }
+void DiskFreeWindow::Rescan() { RunDriveScan(); }
 
 // The point is in the window's coordinates; the list reads it as its own.
-void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
+void DiskFreeWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && !scan_.Scanning()) {
     const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
     const QModelIndex index = driveList_->indexAt(inList);
@@ -250,13 +250,13 @@ void DriveWindow::mouseReleaseEvent(QMouseEvent* event) {
   QDialog::mouseReleaseEvent(event);
 }
 
-void DriveWindow::ShowStatus(const char* text) {
+void DiskFreeWindow::ShowStatus(const char* text) {
   statusText_->setText(FromInterfaceText(text));
   // Seen before a scan that may take its full deadline.
   statusText_->repaint();
 }
 
-void DriveWindow::SaveColumnWidths() {
+void DiskFreeWindow::SaveColumnWidths() {
   std::optional<WindowSize> resized;
   if (size() != storedSize_) {
     resized = WindowSize{width(), height()};
@@ -266,9 +266,9 @@ void DriveWindow::SaveColumnWidths() {
   SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
 }
 
-void DriveWindow::DeleteAllRows() { driveList_->clear(); }
+void DiskFreeWindow::DeleteAllRows() { driveList_->clear(); }
 
-void DriveWindow::InsertRow(int row, const std::string& name, DriveImage image) {
+void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage image) {
   auto* item = new QTreeWidgetItem;
   for (int column = 0; column < kColumnCount; ++column) {
     item->setTextAlignment(column, CellAlignment(column));
@@ -278,13 +278,13 @@ void DriveWindow::InsertRow(int row, const std::string& name, DriveImage image) 
   driveList_->insertTopLevelItem(row, item);
 }
 
-void DriveWindow::SetCell(int row, int column, const std::string& text) {
+void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
     item->setText(column, ShownName(text));
   }
 }
 
-void DriveWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
+void DiskFreeWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
   QTreeWidgetItem* item = driveList_->topLevelItem(row);
   if (item == nullptr) return;
   QString tip = ShownName(drive.name);
@@ -293,17 +293,17 @@ void DriveWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAns
   for (int column = 0; column < kColumnCount; ++column) item->setToolTip(column, tip);
 }
 
-void DriveWindow::Beep() { QApplication::beep(); }
+void DiskFreeWindow::Beep() { QApplication::beep(); }
 
-void DriveWindow::ShowMessage(const char* text) {
+void DiskFreeWindow::ShowMessage(const char* text) {
   QMessageBox::information(this, QApplication::applicationName(), FromInterfaceText(text));
 }
 
-void DriveWindow::RepaintWindow() {
+void DiskFreeWindow::RepaintWindow() {
   update();
   usageFrame_->update();
 }
 
-std::int32_t DriveWindow::ColumnWidth(int column) const {
+std::int32_t DiskFreeWindow::ColumnWidth(int column) const {
   return WidthToStore(driveList_->header()->sectionSize(column), dpi_);
 }

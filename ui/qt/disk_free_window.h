@@ -19,12 +19,12 @@
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
-class DriveWindow : public QDialog,
-                    public ScanHost,
-                    public ColumnWidthSource,
-                    public MainWindowView {
+class DiskFreeWindow : public QDialog,
+                       public ScanHost,
+                       public ColumnWidthSource,
+                       public DiskFreeView {
  public:
-  DriveWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
+  DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
 
   // Loads the settings and runs the first scan once the window shows.
   void Start();
@@ -60,7 +60,7 @@ class DriveWindow : public QDialog,
   // ColumnWidthSource
   std::int32_t ColumnWidth(int column) const override;
 
-  // MainWindowView
+  // DiskFreeView
   void SetExitCaption(const char* text) override;
   void SetScanCaption(const char* text) override;
   void InsertColumn(int column, const char* header, ColumnAlignment alignment,

@@ -10,9 +10,9 @@
 
 // The four options as the store holds them. OK stores all four and keeps
 // them as the dialog's choice; Cancel changes nothing.
-class OptionsWindow : public QDialog {
+class ConfigWindow : public QDialog {
  public:
-  OptionsWindow(Registry& registry, QWidget* parent);
+  ConfigWindow(Registry& registry, QWidget* parent);
 
   // What OK stored; none after Cancel.
   const std::optional<StoredOptions>& Choice() const { return choice_; }
