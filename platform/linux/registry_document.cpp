@@ -203,12 +203,21 @@ void ParseLines(const std::string& content, RegistryDocument& document) {
     }
     lines.push_back(std::move(line));
   };
+  // A value whose continuation is cut off is no value; its text stays as it
+  // was written.
+  const auto keepCutOff = [&] {
+    lines.push_back({logical + "\\", document.sections.size() - 1, std::nullopt, {}});
+    continued = false;
+  };
   for (std::size_t start = 0; start < content.size();) {
     std::size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
     std::string_view physical = std::string_view(content).substr(start, end - start);
     start = end + 1;
     if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+    // A blank line ends a continuation, so that nothing after it (a section
+    // the writer appended) runs on into the value cut off before it.
+    if (continued && physical.find_first_not_of(" \t") == std::string_view::npos) keepCutOff();
     if (continued) {
       const std::size_t start = physical.find_first_not_of(" \t");
       if (start != std::string_view::npos) logical += physical.substr(start);
@@ -223,8 +232,7 @@ void ParseLines(const std::string& content, RegistryDocument& document) {
     }
     finish(logical);
   }
-  // A continuation cut off by the end of the file is no value.
-  if (continued) lines.push_back({logical + "\\", document.sections.size() - 1, std::nullopt, {}});
+  if (continued) keepCutOff();
 }
 
 // Which of the document's sections are `section`.

@@ -130,6 +130,20 @@ TEST_F(RegistryFileTest, DamagedLinesReadAsMissingAndSurviveAWrite) {
   EXPECT_THAT(Text(), testing::HasSubstr(junk));
 }
 
+// A file of another key that ends in a value cut off in its continuation:
+// the key the write appends does not run on into that value.
+TEST_F(RegistryFileTest, AKeyAppendedAfterACutOffValueStandsOnItsOwn) {
+  // Two backslashes: one stays when the continuation's is taken off.
+  const std::string cutOff = "\"other\"=hex(1):65,6e,\\\\";
+  WriteText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n" + cutOff);
+  Write("spalte0", 4, {0x5a, 0, 0, 0});
+  EXPECT_EQ(Read("spalte0"), (Bytes{0x5a, 0, 0, 0}));
+  EXPECT_THAT(Text(), testing::HasSubstr(cutOff + "\n\n" + kSection));
+  Write("spalte1", 4, {0x2f, 0, 0, 0});
+  EXPECT_EQ(Read("spalte0"), (Bytes{0x5a, 0, 0, 0}));
+  EXPECT_EQ(Read("spalte1"), (Bytes{0x2f, 0, 0, 0}));
+}
+
 TEST_F(RegistryFileTest, ADuplicateValueReadsAsItsLastLineAndAWriteLeavesOne) {
   WriteText(std::string("REGEDIT4\n\n") + kSection +
             "\"sprache\"=hex(1):64,00\n\"sprache\"=hex(1):65,00\n");
