@@ -17,34 +17,34 @@ constexpr MessageEntry CConfigDlg::kMessageMap[] = {
 };
 
 CConfigDlg::CConfigDlg(Registry& registry, CWnd* parent)
-    : CDialog(IDD_CONFIG, parent), registry(registry) {}
+    : CDialog(IDD_CONFIG, parent), registry_(registry) {}
 
 MessageMap CConfigDlg::GetMessageMap() const { return kMessageMap; }
 
 void CConfigDlg::DoDataExchange(CDataExchange* exchange) {
-  DDX_Check(exchange, IDC_ENGLISH, StateOf(checks, OptionBox::English));
-  DDX_Check(exchange, IDC_FLOPPIES, StateOf(checks, OptionBox::Floppies));
-  DDX_Check(exchange, IDC_UNC_NAMES, StateOf(checks, OptionBox::UncNames));
-  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, StateOf(checks, OptionBox::CustomWidths));
+  DDX_Check(exchange, IDC_ENGLISH, StateOf(checks_, OptionBox::English));
+  DDX_Check(exchange, IDC_FLOPPIES, StateOf(checks_, OptionBox::Floppies));
+  DDX_Check(exchange, IDC_UNC_NAMES, StateOf(checks_, OptionBox::UncNames));
+  DDX_Check(exchange, IDC_CUSTOM_WIDTHS, StateOf(checks_, OptionBox::CustomWidths));
 }
 
 BOOL CConfigDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  checks = BoxStatesOf(ReadStoredOptions(registry));
-  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks, OptionBox::English)));
+  checks_ = BoxStatesOf(ReadStoredOptions(registry_));
+  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks_, OptionBox::English)));
   UpdateData(FALSE);
   return TRUE;
 }
 
 void CConfigDlg::OnEnglishClicked() {
   UpdateData(TRUE);
-  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks, OptionBox::English)));
+  LabelOptionBoxes(*this, LanguageOfEnglishBox(StateOf(checks_, OptionBox::English)));
 }
 
 void CConfigDlg::OnOK() {
   UpdateData(TRUE);
-  choice = OptionsOfBoxStates(checks);
-  StoreOptions(registry, *choice);
+  choice_ = OptionsOfBoxStates(checks_);
+  StoreOptions(registry_, *choice_);
   CDialog::OnOK();
 }
 

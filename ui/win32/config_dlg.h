@@ -16,7 +16,7 @@ class CConfigDlg : public CDialog {
   explicit CConfigDlg(Registry& registry, CWnd* parent = nullptr);
 
   // What OK stored; none after Cancel.
-  const std::optional<StoredOptions>& Choice() const { return choice; }
+  const std::optional<StoredOptions>& Choice() const { return choice_; }
 
   MessageMap GetMessageMap() const override;
   void DoDataExchange(CDataExchange* exchange) override;
@@ -31,7 +31,7 @@ class CConfigDlg : public CDialog {
 
   void OnEnglishClicked();
 
-  OptionBoxStates checks;
-  std::optional<StoredOptions> choice;
-  Registry& registry;
+  OptionBoxStates checks_;
+  std::optional<StoredOptions> choice_;
+  Registry& registry_;
 };

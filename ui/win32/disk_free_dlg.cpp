@@ -42,37 +42,37 @@ constexpr UINT kSystemCommandMask = 0xFFF0;
 
 CDiskFreeDlg::CDiskFreeDlg(ProcessState& state, DriveQueries& drives, Registry& registry)
     : CDialog(IDD_MAIN),
-      windowIcon(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))),
-      state(state),
-      drives(drives),
-      registry(registry) {}
+      windowIcon_(::LoadIconA(AfxGetApp()->m_hInstance, MAKEINTRESOURCEA(IDI_MAIN))),
+      state_(state),
+      drives_(drives),
+      registry_(registry) {}
 
 CDiskFreeDlg::~CDiskFreeDlg() = default;
 
 MessageMap CDiskFreeDlg::GetMessageMap() const { return kMessageMap; }
 
 void CDiskFreeDlg::DoDataExchange(CDataExchange* exchange) {
-  DDX_Control(exchange, IDOK, exitButton);
-  DDX_Control(exchange, IDC_SCAN, scanButton);
-  DDX_Control(exchange, IDC_CONFIG, configButton);
-  DDX_Control(exchange, IDC_DRIVE_LIST, driveList);
-  DDX_Text(exchange, IDC_STATUS, statusText);
+  DDX_Control(exchange, IDOK, exitButton_);
+  DDX_Control(exchange, IDC_SCAN, scanButton_);
+  DDX_Control(exchange, IDC_CONFIG, configButton_);
+  DDX_Control(exchange, IDC_DRIVE_LIST, driveList_);
+  DDX_Text(exchange, IDC_STATUS, statusText_);
 }
 
 BOOL CDiskFreeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   AppendAboutEntry();
-  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon));
-  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIcon));
+  SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowIcon_));
+  SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIcon_));
   UpdateData(FALSE);
 
   const HDC screen = ::GetDC(nullptr);
-  dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+  dpi_ = ::GetDeviceCaps(screen, LOGPIXELSX);
   ::ReleaseDC(nullptr, screen);
-  OpenMainWindow(*this, registry, state, dpi);
-  driveImages.Create(AfxGetApp()->m_hInstance, IDB_DRIVES, 16, 1, RGB(255, 255, 255));
-  driveList.SetImageList(driveImages, LVSIL_NORMAL);
-  driveList.SetImageList(driveImages, LVSIL_SMALL);
+  OpenMainWindow(*this, registry_, state_, dpi_);
+  driveImages_.Create(AfxGetApp()->m_hInstance, IDB_DRIVES, 16, 1, RGB(255, 255, 255));
+  driveList_.SetImageList(driveImages_, LVSIL_NORMAL);
+  driveList_.SetImageList(driveImages_, LVSIL_SMALL);
   RunDriveScan();
   return TRUE;
 }
@@ -88,7 +88,7 @@ void CDiskFreeDlg::AppendAboutEntry() {
 
 void CDiskFreeDlg::InsertColumn(int column, const char* header, ColumnAlignment alignment,
                                 std::int32_t width) {
-  driveList.InsertColumn(column, header, ListFormat(alignment), width);
+  driveList_.InsertColumn(column, header, ListFormat(alignment), width);
 }
 
 void CDiskFreeDlg::OnOK() {
@@ -97,11 +97,11 @@ void CDiskFreeDlg::OnOK() {
 }
 
 void CDiskFreeDlg::RunDriveScan() {
-  scan.Run([this] { ::RunDriveScan(drives, *this, state.settings, state.totals); });
+  scan_.Run([this] { ::RunDriveScan(drives_, *this, state_.settings, state_.totals); });
 }
 
 void CDiskFreeDlg::ShowAboutBox() {
-  if (scan.Scanning()) return;
+  if (scan_.Scanning()) return;
   CAboutDlg about;
   about.DoModal();
 }
@@ -115,24 +115,24 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 }
 
 void CDiskFreeDlg::OpenOptions() {
-  if (scan.Scanning()) return;
-  RunOptionsCommand(*this, state.settings, dpi);
+  if (scan_.Scanning()) return;
+  RunOptionsCommand(*this, state_.settings, dpi_);
 }
 
-void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton.SetWindowText(text); }
+void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton_.SetWindowText(text); }
 
-void CDiskFreeDlg::SetScanCaption(const char* text) { scanButton.SetWindowText(text); }
+void CDiskFreeDlg::SetScanCaption(const char* text) { scanButton_.SetWindowText(text); }
 
 void CDiskFreeDlg::SetColumnHeader(int column, const char* text, ColumnAlignment alignment) {
-  driveList.SetColumnText(column, text, ListFormat(alignment));
+  driveList_.SetColumnText(column, text, ListFormat(alignment));
 }
 
 void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {
-  driveList.SetColumnWidth(column, width);
+  driveList_.SetColumnWidth(column, width);
 }
 
 std::optional<StoredOptions> CDiskFreeDlg::RunOptionsDialog() {
-  CConfigDlg options(registry);
+  CConfigDlg options(registry_);
   options.DoModal();
   return options.Choice();
 }
@@ -144,7 +144,7 @@ void CDiskFreeDlg::OnPaint() {
     PaintMinimised();
   } else {
     CPaintDC dc(this);
-    PaintUsageBar(m_hWnd, dc, state.totals);
+    PaintUsageBar(m_hWnd, dc, state_.totals);
     Default();
   }
 }
@@ -158,41 +158,41 @@ void CDiskFreeDlg::PaintMinimised() {
   ::GetClientRect(m_hWnd, &client);
   const int x = (client.right - client.left - iconWidth + 1) / 2;
   const int y = (client.bottom - client.top - iconHeight + 1) / 2;
-  ::DrawIcon(dc.GetSafeHdc(), x, y, windowIcon);
+  ::DrawIcon(dc.GetSafeHdc(), x, y, windowIcon_);
 }
 
-HICON CDiskFreeDlg::OnQueryDragIcon() { return windowIcon; }
+HICON CDiskFreeDlg::OnQueryDragIcon() { return windowIcon_; }
 
 // The point is in the window's client coordinates; the list reads it as its
 // own.
 void CDiskFreeDlg::OnLButtonUp(UINT, POINT point) {
-  ReleaseLeftButton(*this, driveList.HitTest(point));
+  ReleaseLeftButton(*this, driveList_.HitTest(point));
   Default();
 }
 
 void CDiskFreeDlg::OnClickDriveList(NMHDR*, LRESULT* result) { *result = 0; }
 
 void CDiskFreeDlg::ShowStatus(const char* text) {
-  statusText = text;
+  statusText_ = text;
   UpdateData(FALSE);
 }
 
-void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry, *this, state.settings); }
+void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry_, *this, state_.settings); }
 
-void CDiskFreeDlg::DeleteAllRows() { driveList.DeleteAllItems(); }
+void CDiskFreeDlg::DeleteAllRows() { driveList_.DeleteAllItems(); }
 
 // The cells hold the system's names (UTF-8 from the drive queries, at most
 // a path long) and figures.
 void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
   wchar_t wide[2 * MAX_PATH];
   WideOfUtf8(name, wide, 2 * MAX_PATH);
-  driveList.InsertItem(row, wide, static_cast<int>(image));
+  driveList_.InsertItem(row, wide, static_cast<int>(image));
 }
 
 void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
   wchar_t wide[2 * MAX_PATH];
   WideOfUtf8(text, wide, 2 * MAX_PATH);
-  driveList.SetItemText(row, column, wide);
+  driveList_.SetItemText(row, column, wide);
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
@@ -202,5 +202,5 @@ void CDiskFreeDlg::Beep() { ::MessageBeep(0xFFFFFFFF); }
 void CDiskFreeDlg::RepaintWindow() { InvalidateRect(nullptr, TRUE); }
 
 std::int32_t CDiskFreeDlg::ColumnWidth(int column) const {
-  return WidthToStore(driveList.GetColumnWidth(column), dpi);
+  return WidthToStore(driveList_.GetColumnWidth(column), dpi_);
 }

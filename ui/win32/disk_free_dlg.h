@@ -70,17 +70,17 @@ class CDiskFreeDlg : public CDialog,
   void AppendAboutEntry();
   void PaintMinimised();
 
-  CImageList driveImages;
-  CButton exitButton;
-  CButton scanButton;
-  CButton configButton;
-  CListCtrl driveList;
-  std::string statusText;
-  ScanGuard scan;
+  CImageList driveImages_;
+  CButton exitButton_;
+  CButton scanButton_;
+  CButton configButton_;
+  CListCtrl driveList_;
+  std::string statusText_;
+  ScanGuard scan_;
   // The system's pixels per inch: the list shows the kept widths scaled to it.
-  int dpi = 96;
-  HICON windowIcon;
-  ProcessState& state;
-  DriveQueries& drives;
-  Registry& registry;
+  int dpi_ = 96;
+  HICON windowIcon_;
+  ProcessState& state_;
+  DriveQueries& drives_;
+  Registry& registry_;
 };
