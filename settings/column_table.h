@@ -35,23 +35,16 @@ inline constexpr std::array<ColumnDefinition, kColumnCount> kColumns = {{
     {InterfaceText::HeaderFree, 48, ColumnAlignment::Right, ColumnFigure::Free},
 }};
 
-constexpr const ColumnDefinition& Definition(Column column) {
-  return kColumns[ColumnIndex(column)];
-}
-
-// The columns that show a figure, in their order.
+// The columns that show a figure: how many, and the first of them.
 inline constexpr int kFigureColumnCount = [] {
   int count = 0;
   for (const ColumnDefinition& column : kColumns) count += column.figure != ColumnFigure::None;
   return count;
 }();
-inline constexpr std::array<int, kFigureColumnCount> kFigureColumns = [] {
-  std::array<int, kFigureColumnCount> columns{};
-  int next = 0;
-  for (int column = 0; column < kColumnCount; ++column) {
-    if (kColumns[column].figure != ColumnFigure::None) columns[next++] = column;
-  }
-  return columns;
+inline constexpr int kFirstFigureColumn = [] {
+  int column = 0;
+  while (column < kColumnCount && kColumns[column].figure == ColumnFigure::None) ++column;
+  return column;
 }();
 
 // The name and format headers read the same in both languages.

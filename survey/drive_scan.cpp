@@ -11,7 +11,6 @@ constexpr int kFirstHardDrive = 3;
 
 // A drive's figures fill the figure columns, which stand together in the
 // order of DriveFigures.
-constexpr int kFirstFigureColumn = kFigureColumns[0];
 static_assert(kFigureColumnCount == 3 &&
               kColumns[kFirstFigureColumn].figure == ColumnFigure::Total &&
               kColumns[kFirstFigureColumn + 1].figure == ColumnFigure::Used &&
