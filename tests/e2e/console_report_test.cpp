@@ -12,8 +12,10 @@ struct ReportRun {
   std::string output;
 };
 
-// The report run as a console program with its output in a file, or with
-// no standard output at all (its errors still in the file).
+// The report run as a program without a console, with its output in a file,
+// or with no standard output at all (its errors still in the file). A run
+// that cannot be started or does not end in time fails the case with the
+// reason, never passes for an empty report.
 // A file of its own for each run, shared with anyone: the system may close
 // the ended program's handles a moment after it reports the end.
 ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
@@ -23,6 +25,7 @@ ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE output = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, kShared, &inherited,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(output, INVALID_HANDLE_VALUE) << outputPath << ": error " << ::GetLastError();
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -31,16 +34,22 @@ ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
   std::string commandLine = std::string("\"") + kReportPath + "\" " + arguments;
   PROCESS_INFORMATION process{};
   ReportRun run;
-  if (::CreateProcessA(kReportPath, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+  if (::CreateProcessA(kReportPath, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                        nullptr, "C:\\", &startup, &process)) {
-    ::WaitForSingleObject(process.hProcess, 20000);
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, 20000);
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << arguments << ": the report did not end";
+    if (waited != WAIT_OBJECT_0) ::TerminateProcess(process.hProcess, 1);
     ::GetExitCodeProcess(process.hProcess, &run.status);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+  } else {
+    ADD_FAILURE() << arguments << ": the report did not start, error " << ::GetLastError();
+    run.status = STILL_ACTIVE;
   }
   ::CloseHandle(output);
   const HANDLE input = ::CreateFileA(outputPath.c_str(), GENERIC_READ, kShared, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(input, INVALID_HANDLE_VALUE) << outputPath << ": error " << ::GetLastError();
   char buffer[4096];
   DWORD read = 0;
   while (::ReadFile(input, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
