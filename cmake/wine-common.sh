@@ -30,6 +30,34 @@ run_through_files() {
   return $status
 }
 
+# Runs a test program of this tree, whose main records in the file
+# VOLARIK_TEST_RECORD names that it started and, as it ends, its status:
+#   run_test_program LOADER PROGRAM [ARGS...]
+# The record is in the prefix's C: drive, which every prefix has. Sets
+# `reached` to whether the program started. Wine's server kills the Unix
+# process of a program that has ended if it has not gone half a second
+# later, which a busy machine can take: the status the program recorded is
+# its outcome then, and said on standard error.
+run_test_program() {
+  local record status ended
+  record=$(mktemp "$WINEPREFIX/drive_c/test-record.XXXXXX")
+  rm -f "$record"
+  local -x VOLARIK_TEST_RECORD="C:\\${record##*/}"
+  run_through_files "$@"
+  status=$?
+  reached=no
+  if [ -e "$record" ]; then
+    reached=yes
+    ended=$(tr -dc 0-9 <"$record")
+    if [ "$status" -eq 137 ] && [ -n "$ended" ]; then
+      echo "$(basename "$2"): ended with status $ended; Wine then killed its process" >&2
+      status=$ended
+    fi
+  fi
+  rm -f "$record"
+  return "$status"
+}
+
 # What made a prefix: one that wine64 alone made fails to start programs once
 # wine32 is installed ("could not load kernel32.dll").
 wine_kind() { if [ -x /usr/lib/wine/wine ]; then echo wine64+wine32; else echo wine64; fi; }
