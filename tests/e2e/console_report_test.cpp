@@ -57,7 +57,7 @@ ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
   }
   ::CloseHandle(input);
   ::DeleteFileA(outputPath.c_str());
-  // The run-time writes its console's line ends.
+  // The report writes Windows' line ends to a file.
   std::string text;
   for (char c : run.output) {
     if (c != '\r') text += c;
