@@ -11,9 +11,10 @@ namespace {
 // one on 64-bit Windows (32-bit Windows has only one and ignores the flag).
 constexpr REGSAM kSharedView = KEY_WOW64_64KEY;
 
-// The user's key first, if any; then the machine's; then, where the machine
-// has no key in the shared view, the one an earlier 32-bit version left in
-// the 32-bit view, as the starting point.
+// The user's key first, if any; then the machine's; then the one an earlier
+// 32-bit version left in the 32-bit view. A value is read from the first key
+// that holds it, so each value the earlier version stored counts until the
+// program stores its own, at every start.
 class Win32RegistryKey : public RegistryKey {
  public:
   Win32RegistryKey(HKEY user, HKEY machine, HKEY earlier)
@@ -29,12 +30,14 @@ class Win32RegistryKey : public RegistryKey {
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
                   std::uint32_t& size) override {
     for (HKEY key : {user_, machine_, earlier_}) {
+      if (key == nullptr) continue;
       DWORD length = capacity;
-      if (key != nullptr &&
-          ::RegQueryValueExA(key, name, nullptr, nullptr, buffer, &length) == ERROR_SUCCESS) {
-        size = length;
-        return true;
-      }
+      const LONG result = ::RegQueryValueExA(key, name, nullptr, nullptr, buffer, &length);
+      // A value held but unreadable (too long) is this key's answer too.
+      if (result == ERROR_FILE_NOT_FOUND) continue;
+      if (result != ERROR_SUCCESS) return false;
+      size = length;
+      return true;
     }
     return false;
   }
@@ -97,12 +100,10 @@ HKEY CreateKey(HKEY root, const char* path, const char* keyClass) {
              : nullptr;
 }
 
-// The machine's key in the shared view, and where there is none, the 32-bit
-// view's.
+// The machine's key in the shared view, and the 32-bit view's (on 32-bit
+// Windows the same key again, which adds nothing).
 std::pair<HKEY, HKEY> MachineKeys(const char* path) {
-  const HKEY machine = OpenKey(HKEY_LOCAL_MACHINE, path);
-  return {machine,
-          machine == nullptr ? OpenKey(HKEY_LOCAL_MACHINE, path, KEY_WOW64_32KEY) : nullptr};
+  return {OpenKey(HKEY_LOCAL_MACHINE, path), OpenKey(HKEY_LOCAL_MACHINE, path, KEY_WOW64_32KEY)};
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenForReading(const char* path) {
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenForWriting(const char* path, const char* keyClass) {
   if (RootFor(path) == SettingsRoot::Machine) {
-    // The 32-bit view's values stay readable until the shared key has its own.
+    // The 32-bit view's values stay readable where the shared key has none.
     const auto [existing, earlier] = MachineKeys(path);
     if (existing != nullptr) ::RegCloseKey(existing);
     const HKEY machine = CreateKey(HKEY_LOCAL_MACHINE, path, keyClass);

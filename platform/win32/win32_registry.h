@@ -9,8 +9,8 @@
 // HKEY_LOCAL_MACHINE. The choice is made at the first key asked for and
 // holds for the whole process, so no set of values is split between the two.
 // Both builds use the 64-bit view on 64-bit Windows, so that they share one
-// key; a key that only the 32-bit view holds (an earlier 32-bit version's)
-// is read as the starting point.
+// key; a value that only the 32-bit view's key holds (an earlier 32-bit
+// version's) is read until the program stores its own.
 class Win32Registry : public Registry {
  public:
   std::unique_ptr<RegistryKey> OpenForReading(const char* path) override;

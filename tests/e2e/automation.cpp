@@ -363,6 +363,10 @@ void SetStringIn32BitView(const char* name, const std::string& bytes) {
   SetValue(name, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()), KEY_WOW64_32KEY);
 }
 
+void SetDwordIn32BitView(const char* name, std::uint32_t value) {
+  SetValue(name, REG_DWORD, &value, sizeof(value), KEY_WOW64_32KEY);
+}
+
 bool MakeReadOnly() {
   HKEY key = nullptr;
   ::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS | kView,

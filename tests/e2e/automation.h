@@ -94,6 +94,7 @@ void Clear();
 void SetString(const char* name, const std::string& bytes);
 // A value where an earlier 32-bit version kept it: the machine's 32-bit view.
 void SetStringIn32BitView(const char* name, const std::string& bytes);
+void SetDwordIn32BitView(const char* name, std::uint32_t value);
 void SetDword(const char* name, std::uint32_t value);
 struct Value {
   bool exists = false;
