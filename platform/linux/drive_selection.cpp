@@ -19,9 +19,10 @@ bool IsUnder(std::string_view path, std::string_view directory) {
 }
 
 constexpr std::array kPseudoTypes = {
-    "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "debugfs", "tracefs",
-    "securityfs", "pstore", "efivarfs", "bpf", "autofs", "binfmt_misc", "fusectl", "configfs",
-    "hugetlbfs", "nsfs", "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
+    // rootfs: the kernel's first RAM file system, under the system's root.
+    "rootfs", "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "debugfs",
+    "tracefs", "securityfs", "pstore", "efivarfs", "bpf", "autofs", "binfmt_misc", "fusectl",
+    "configfs", "hugetlbfs", "nsfs", "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
     // FUSE file systems that hold no storage of their own.
     "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.doc", "fuse.snapfuse", "fuse.appimagekit"};
 
@@ -109,46 +110,69 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     children[table[i].parentId][table[i].target] = i;
   }
-  enum class State : char { Unknown, Visible, Hidden };
-  std::vector<State> state(table.size(), State::Unknown);
+  // A root of the table: its parent is not in it, or the walk up comes back.
+  std::vector<std::size_t> parentOf(table.size(), table.size());
   std::vector<std::size_t> pending;
   for (std::size_t start = 0; start < table.size(); ++start) {
+    const auto parent = indexOfId.find(table[start].parentId);
+    if (parent != indexOfId.end() && parent->second != start) parentOf[start] = parent->second;
+  }
+  enum class State : char { Unknown, Visible, Hidden };
+  // Reached: a lookup of the mount point enters the mount. Visible: what it
+  // ends on (reached, and no mount stacked on it).
+  std::vector<State> reached(table.size(), State::Unknown);
+  const auto isRoot = [&](std::size_t i) { return parentOf[i] == table.size(); };
+  const auto stackedOn = [&](std::size_t i) {
+    const auto& mounts = children[table[i].id];
+    const auto stacked = mounts.find(table[i].target);
+    return stacked != mounts.end() && stacked->second != i;
+  };
+  // A lookup starts on the root and does not enter a mount on it.
+  const auto visible = [&](std::size_t i) {
+    return reached[i] == State::Visible && (isRoot(i) || !stackedOn(i));
+  };
+  for (std::size_t start = 0; start < table.size(); ++start) {
     // Up the tree to a mount already judged or a root, then down again.
-    for (std::size_t i = start; state[i] == State::Unknown;) {
+    for (std::size_t i = start; reached[i] == State::Unknown;) {
       pending.push_back(i);
-      const auto parent = indexOfId.find(table[i].parentId);
-      if (parent == indexOfId.end() || parent->second == i ||
-          std::find(pending.begin(), pending.end(), parent->second) != pending.end()) {
-        state[i] = State::Visible;  // a root
+      if (isRoot(i) || std::find(pending.begin(), pending.end(), parentOf[i]) != pending.end()) {
+        reached[i] = State::Visible;
         break;
       }
-      i = parent->second;
+      i = parentOf[i];
     }
     for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
       const std::size_t i = *it;
-      if (state[i] != State::Unknown) continue;
+      if (reached[i] != State::Unknown) continue;
       const MountEntry& mount = table[i];
-      const MountEntry& parent = table[indexOfId.at(mount.parentId)];
-      bool visible = state[indexOfId.at(mount.parentId)] == State::Visible;
-      // A sibling on the mount point itself or on a directory between the
-      // parent's mount point and it covers it.
-      const auto& siblings = children[mount.parentId];
-      for (std::string_view path = mount.target; visible;) {
-        const auto sibling = siblings.find(path);
-        if (sibling != siblings.end() && sibling->second != i) visible = false;
-        if (path == parent.target || path == "/") break;
-        const std::size_t slash = path.rfind('/');
-        if (slash == std::string_view::npos) break;
-        path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
-        if (path.size() < parent.target.size()) break;
+      const std::size_t parentIndex = parentOf[i];
+      const MountEntry& parent = table[parentIndex];
+      bool enters = false;
+      if (mount.target == parent.target) {
+        // Stacked on its parent: reached where the parent is, but never on a root.
+        enters = !isRoot(parentIndex) && reached[parentIndex] == State::Visible;
+      } else {
+        enters = visible(parentIndex);
+        // A sibling on the mount point itself or on a directory between the
+        // parent's mount point and it covers it.
+        const auto& siblings = children[mount.parentId];
+        for (std::string_view path = mount.target; enters && path != parent.target;) {
+          const auto sibling = siblings.find(path);
+          if (sibling != siblings.end() && sibling->second != i) enters = false;
+          if (path == "/") break;
+          const std::size_t slash = path.rfind('/');
+          if (slash == std::string_view::npos) break;
+          path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
+          if (path.size() < parent.target.size()) break;
+        }
       }
-      state[i] = visible ? State::Visible : State::Hidden;
+      reached[i] = enters ? State::Visible : State::Hidden;
     }
     pending.clear();
   }
-  std::vector<bool> visible(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) visible[i] = state[i] == State::Visible;
-  return visible;
+  std::vector<bool> shown(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) shown[i] = visible(i);
+  return shown;
 }
 
 std::vector<CandidateMount> CandidateMounts(const MountTable& table) {

@@ -25,10 +25,12 @@ struct DriveSelection {
 
 bool IsNetworkMount(const MountEntry& mount);
 
-// For each entry of the table, whether a path lookup at its mount point
-// reaches it, from the mount tree (mount and parent ids), whatever the
-// table's order: a mount is hidden by another mount of its parent on the
-// same point or on a directory above it, and with its parent.
+// For each entry of the table, whether a path lookup at its mount point ends
+// on it, from the mount tree (mount and parent ids), whatever the table's
+// order: a mount is hidden by a mount stacked on it (its child on the same
+// point), by another mount of its parent on the same point or on a directory
+// above it, and with its parent. A lookup starts on the table's root and
+// does not enter a mount stacked on the root.
 std::vector<bool> VisibleMounts(const MountTable& table);
 
 // A mount worth asking for its space, and whether asking it may stall: it,

@@ -8,6 +8,7 @@
 //   slow     statfs answers the program after five seconds
 //   broken   statfs fails with EIO
 //   answer   statfs answers at once
+//   huge     statfs answers at once for 2^72 bytes, half of them free
 // Wine's server asks statfs once per device when a drive is first opened; it is
 // always answered, since a stalled server would stall every program of the
 // prefix, where on Windows only the calling thread waits. A program whose
@@ -96,13 +97,14 @@ static int StatFileSystem(const char* path, struct statvfs* info) {
       nanosleep(&tick, NULL);
     }
   }
-  // 1 GiB, a quarter of it free.
+  // 1 GiB, a quarter of it free; or 2^72 bytes, half of them free.
+  const int huge = strcmp(mode, "huge") == 0;
   memset(info, 0, sizeof(*info));
   info->f_bsize = 4096;
   info->f_frsize = 4096;
-  info->f_blocks = 262144;
-  info->f_bfree = 65536;
-  info->f_bavail = 65536;
+  info->f_blocks = huge ? (fsblkcnt_t)1 << 60 : 262144;
+  info->f_bfree = huge ? (fsblkcnt_t)1 << 59 : 65536;
+  info->f_bavail = info->f_bfree;
   info->f_namemax = 255;
   return 0;
 }

@@ -77,13 +77,48 @@ TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
                           Listed{'E', "/mnt/layers", kDriveFixed, ""}));
 }
 
-// Two file systems on one mount point, and one beneath a later mount on a
-// directory above it: only what a path lookup reaches is listed, once.
-TEST(SelectDrives, OnlyWhatCanBeSeen) {
-  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("covered")), FakeFacts());
-  std::vector<std::string> sources;
-  for (const LinuxDrive& drive : selection.drives) sources.push_back(drive.mount.source);
-  EXPECT_THAT(sources, ElementsAre("/dev/sda2", "/dev/sdc1", "/dev/sde1", "/dev/sdf1"));
+// The tables the kernel wrote for stacked mounts, a mount propagated under
+// one already there, a file system mounted on "/", binds, union and FUSE
+// mounts (recorded by record-layouts): one candidate per point a lookup
+// ends on, and per device.
+TEST(CandidateMounts, WhatALookupReachesInTheKernelsOwnTables) {
+  using Mount = std::pair<std::string, std::string>;  // mount point, source
+  const Mount root{"/", "/dev/vda"};
+  const Mount stage{"/srv", "stage"};
+  const std::pair<const char*, std::vector<Mount>> cases[] = {
+      {"stacked",
+       {root, stage, {"/srv/st", "upper"}, {"/srv/three", "third"}, {"/srv/deep", "outer"}}},
+      {"tucked",
+       {root,
+        stage,
+        {"/srv/a", "shared"},
+        {"/srv/b/sub", "slave-only"},
+        {"/srv/a/sub", "propagated"}}},
+      {"stacked-root", {root, stage}},
+      {"binds", {root, stage, {"/srv/data", "data"}}},
+      {"union",
+       {root,
+        stage,
+        {"/srv/data", "data"},
+        {"/srv/union", "layers"},
+        {"/srv/readonly", "readonly"},
+        {"/srv/live", "live"}}},
+      {"fuse-stacked",
+       {root,
+        stage,
+        {"/srv/remote", "cover"},
+        {"/srv/under", "backup@nas:/pool"},
+        {"/srv/vault", "vault"}}},
+  };
+  for (const auto& [layout, expected] : cases) {
+    const auto table = ReadMountTable(Fixture(layout));
+    ASSERT_TRUE(table.has_value()) << layout;
+    std::vector<Mount> candidates;
+    for (const CandidateMount& candidate : CandidateMounts(*table)) {
+      candidates.emplace_back(candidate.mount->target, candidate.mount->source);
+    }
+    EXPECT_EQ(candidates, expected) << layout;
+  }
 }
 
 // FUSE file systems that hold storage are drives; those that hold none are not.
