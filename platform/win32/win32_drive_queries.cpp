@@ -1,12 +1,17 @@
 #include "platform/win32/win32_drive_queries.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/win32/utf8_text.h"
 
 namespace {
 
-// The UNC root text, closing backslash and terminator included, fits in
-// this many characters, as the drive table's text buffer does.
-constexpr DWORD kUncCapacity = 59;
+// Most share names fit at the first ask; a longer one is asked again with
+// the size the call gives.
+constexpr DWORD kFirstRemoteNameCapacity = 64;
+// A name that grows between the asks is asked again, this many times at most.
+constexpr int kMostConnectionAsks = 4;
 
 }  // namespace
 
@@ -72,10 +77,17 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
   const wchar_t drive[] = {static_cast<wchar_t>(root.at(0)), L':', L'\0'};
-  wchar_t remoteName[kUncCapacity] = {};
-  // One character stays free for the closing backslash.
-  DWORD length = kUncCapacity - 1;
-  if (system_.getConnection(drive, remoteName, &length) != NO_ERROR) return false;
-  unc = Utf8OfWide(remoteName) + '\\';
-  return true;
+  std::wstring remoteName(kFirstRemoteNameCapacity, L'\0');
+  for (int ask = 0; ask < kMostConnectionAsks; ++ask) {
+    auto length = static_cast<DWORD>(remoteName.size());
+    const DWORD result = system_.getConnection(drive, remoteName.data(), &length);
+    if (result == NO_ERROR) {
+      unc = Utf8OfWide(remoteName.c_str()) + '\\';
+      return true;
+    }
+    if (result != ERROR_MORE_DATA) return false;
+    // A call that gives no larger size gets twice the room.
+    remoteName.assign(std::max<std::size_t>(length, 2 * remoteName.size()), L'\0');
+  }
+  return false;
 }

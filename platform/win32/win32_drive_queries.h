@@ -26,8 +26,7 @@ class Win32DriveQueries : public DriveQueries {
   bool FreeSpace(const std::string& root, ClusterCounts& counts) override;
   bool VolumeInformation(const std::string& root, std::string& label,
                          std::string& fileSystem) override;
-  // From the connection's remote name and a closing backslash; a remote name
-  // longer than the drive table's text buffer fails.
+  // From the connection's remote name, of any length, and a closing backslash.
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
 
  private:

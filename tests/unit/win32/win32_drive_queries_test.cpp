@@ -108,7 +108,11 @@ DWORD WINAPI FakeConnection(LPCWSTR drive, LPWSTR remoteName, LPDWORD length) {
   Record("connection", Narrow(drive).c_str());
   const FakeDrive* fake = DriveAt(Narrow(drive).c_str());
   if (fake->remoteName == nullptr) return ERROR_NOT_CONNECTED;
-  if (lstrlenW(fake->remoteName) + 1 > static_cast<int>(*length)) return ERROR_MORE_DATA;
+  const auto needed = static_cast<DWORD>(lstrlenW(fake->remoteName) + 1);
+  if (needed > *length) {
+    *length = needed;
+    return ERROR_MORE_DATA;
+  }
   lstrcpyW(remoteName, fake->remoteName);
   return NO_ERROR;
 }
@@ -185,14 +189,23 @@ TEST_F(Win32Drives, ClusterCountsWhereTheSystemHasNoByteCounts) {
   EXPECT_THAT(CallsOf('C'), testing::Contains("free clusters C:\\"));
 }
 
-TEST_F(Win32Drives, ARemoteNameTooLongForTheTableIsNoShare) {
-  const std::wstring longName = L"\\\\server\\" + std::wstring(49, L's');
-  fakeDrives['N'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, longName.c_str()};
-  fakeDrives['O'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\server\\s"};
+// Every share name comes whole, whatever its length: one that does not fit
+// the first ask is asked again with the size the call gives.
+TEST_F(Win32Drives, ARemoteNameOfAnyLengthComesWhole) {
+  const std::vector<std::wstring> names = {L"\\\\server\\s",
+                                           L"\\\\server\\" + std::wstring(54, L's'),
+                                           L"\\\\server\\" + std::wstring(55, L's'),
+                                           L"\\\\server\\" + std::wstring(400, L's')};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    fakeDrives[static_cast<char>('N' + i)] = {DRIVE_REMOTE, true,    1ull << 30,
+                                              1ull << 29,   nullptr, names[i].c_str()};
+  }
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
-  EXPECT_FALSE(answers['N' - 'A'].unc);
-  EXPECT_EQ(answers['O' - 'A'].unc, "\\\\server\\s\\");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string expected(names[i].begin(), names[i].end());
+    EXPECT_EQ(answers['N' - 'A' + i].unc, expected + "\\") << names[i].size();
+  }
 }
 
 TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
