@@ -192,10 +192,9 @@ TEST_F(Win32Drives, ClusterCountsWhereTheSystemHasNoByteCounts) {
 // Every share name comes whole, whatever its length: one that does not fit
 // the first ask is asked again with the size the call gives.
 TEST_F(Win32Drives, ARemoteNameOfAnyLengthComesWhole) {
-  const std::vector<std::wstring> names = {L"\\\\server\\s",
-                                           L"\\\\server\\" + std::wstring(54, L's'),
-                                           L"\\\\server\\" + std::wstring(55, L's'),
-                                           L"\\\\server\\" + std::wstring(400, L's')};
+  const std::vector<std::wstring> names = {
+      L"\\\\server\\s", L"\\\\server\\" + std::wstring(54, L's'),
+      L"\\\\server\\" + std::wstring(55, L's'), L"\\\\server\\" + std::wstring(400, L's')};
   for (std::size_t i = 0; i < names.size(); ++i) {
     fakeDrives[static_cast<char>('N' + i)] = {DRIVE_REMOTE, true,    1ull << 30,
                                               1ull << 29,   nullptr, names[i].c_str()};
