@@ -67,6 +67,14 @@ struct Gathering {
   int running = 0;
   bool closed = false;  // past the deadline: no item is taken any more
   DriveAnswerTable answers;
+  // Per drive, its calls queued or running: a drive with any left at the
+  // deadline has not answered.
+  int unanswered[kDriveCount] = {};
+
+  void Push(const Item& item) {
+    queue.Push(item);
+    ++unanswered[item.drive];
+  }
 };
 
 void LetGo(Gathering* gathering) {
@@ -144,7 +152,8 @@ DWORD WINAPI Work(void* parameter) {
           shown.unc = std::move(answers.unc);
           break;
       }
-      for (int i = 0; i < next.count; ++i) gathering->queue.Push(next.items[i]);
+      for (int i = 0; i < next.count; ++i) gathering->Push(next.items[i]);
+      --gathering->unanswered[item.drive];
     }
     if (gathering->queue.Empty() && gathering->running == 0) ::SetEvent(gathering->done);
   }
@@ -179,7 +188,7 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
     if (::InterlockedCompareExchange(&runningCalls[drive], 0, 0) != 0) {
       gathering->answers[drive] = earlier[drive];
     } else {
-      gathering->queue.Push({drive, Call::Open});
+      gathering->Push({drive, Call::Open});
     }
   }
   if (gathering->queue.Empty()) ::SetEvent(gathering->done);
@@ -201,6 +210,13 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
 
   ::EnterCriticalSection(&gathering->lock);
   gathering->closed = true;
+  // A drive with a call stuck, or not yet made, is there but not answering,
+  // whichever call it is: its row stays, without figures.
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    if (gathering->unanswered[drive] == 0) continue;
+    gathering->answers[drive].rootOpens = true;
+    gathering->answers[drive].counts.reset();
+  }
   const DriveAnswerTable answers = gathering->answers;
   ::LeaveCriticalSection(&gathering->lock);
   LetGo(gathering);

@@ -16,7 +16,9 @@ using PaintingWait = bool (*)(HANDLE event, DWORD milliseconds);
 // of its own; after a drive's root has opened, its other calls run side by
 // side, each with the whole deadline. A worker still stuck at the deadline
 // is left behind; it holds its own share of the answers and touches nothing
-// else. A drive whose call of an earlier scan is still stuck is not asked
-// again: it keeps the answers `earlier` gave it.
+// else. A drive with a call left at the deadline, whichever it is, is given
+// as there but not answering: its root opens, its counts are missing. A drive
+// whose call of an earlier scan is still stuck is not asked again: it keeps
+// the answers `earlier` gave it.
 DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
                                  const DriveAnswerTable& earlier, const PaintingWait& wait);

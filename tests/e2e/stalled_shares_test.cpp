@@ -120,6 +120,37 @@ INSTANTIATE_TEST_SUITE_P(
                     StallCase{"SlowShare", {{'s', "slow"}}}),
     [](const testing::TestParamInfo<StallCase>& info) { return info.param.name; });
 
+// A share whose lookups hang after the start stays in the list while its
+// calls are stuck, rescan after rescan: its letter, the not-answering
+// picture, no figures; the sums are the other drives'.
+TEST_F(StalledShares, AShareThatHangsAfterTheStartKeepsItsRowAtEveryRescan) {
+  SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
+  SetShare('o', "answer");
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  ASSERT_THAT(program.Pictures(), ElementsAre(1, 1, 2, 1, 3, 3, 7));
+  const std::vector<std::string> sums = ExpectedRows(kListedLetters).back();
+  SetShare('o', "hung");
+  const HWND status = program.Item(kStatus);
+  int errorBoxes = 0;
+  for (int scan = 1; scan <= 3; ++scan) {
+    SCOPED_TRACE("rescan " + std::to_string(scan));
+    ::SetWindowTextA(status, "");
+    program.PostClick(kScan);
+    ASSERT_TRUE(WaitUntil([&] {
+      CloseErrorBoxes(program, errorBoxes);
+      return StoredWindowText(status) == "ok";
+    }));
+    const std::vector<std::vector<std::string>> rows = program.Rows();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[5][2], "O:");
+    EXPECT_THAT(std::vector<std::string>(rows[5].begin() + 3, rows[5].end()),
+                ElementsAre("", "", ""));
+    EXPECT_THAT(program.Pictures(), ElementsAre(1, 1, 2, 1, 3, 5, 7));
+    EXPECT_EQ(rows.back(), sums);
+  }
+}
+
 // While a rescan waits for a dead share, the window paints: the list shows
 // the emptied table, not the last scan's; a click on Info in the middle of
 // the scan opens nothing until the scan has ended.

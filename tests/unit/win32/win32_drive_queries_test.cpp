@@ -26,6 +26,9 @@ struct FakeDrive {
   const wchar_t* label = L"LABEL";
   // Every call of this drive takes this long: a share that answers late.
   DWORD delay = 0;
+  // The call of this name waits for `block`: a share whose lookups hang.
+  const char* blockedCall = nullptr;
+  HANDLE block = nullptr;
 };
 
 std::mutex callsLock;
@@ -42,8 +45,11 @@ void Record(const char* call, LPCSTR path) {
     const std::lock_guard lock(callsLock);
     calls.push_back(std::string(call) + " " + path);
   }
-  if (const FakeDrive* drive = DriveAt(path); drive != nullptr && drive->delay != 0) {
-    ::Sleep(drive->delay);
+  const FakeDrive* drive = DriveAt(path);
+  if (drive == nullptr) return;
+  if (drive->delay != 0) ::Sleep(drive->delay);
+  if (drive->blockedCall != nullptr && std::string(call) == drive->blockedCall) {
+    ::WaitForSingleObject(drive->block, INFINITE);
   }
 }
 
@@ -268,6 +274,45 @@ TEST_F(Win32Drives, ADriveStillBlockedIsNotAskedAgain) {
   fakeDrives['N'].blockFreeSpace = nullptr;
   for (int wait = 0; wait < 100 && !queries.AskDrives(3)['N' - 'A'].counts; ++wait) ::Sleep(20);
   EXPECT_TRUE(queries.AskDrives(3)['N' - 'A'].counts);
+  ::CloseHandle(release);
+}
+
+// A drive whose call is stuck keeps its row, whichever call it is: it is
+// there without figures, in that scan and in those that follow while the
+// call stays stuck; the drives beside it answer in full.
+TEST_F(Win32Drives, ADriveWithAStuckCallIsThereButNotAnsweringWhicheverCallItIs) {
+  const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const std::vector<std::string> stuckCalls = {"open", "type", "free space", "volume",
+                                               "connection"};
+  fakeDrives['C'] = {};
+  for (std::size_t i = 0; i < stuckCalls.size(); ++i) {
+    FakeDrive& drive = fakeDrives[static_cast<char>('N' + i)];
+    drive = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\server\\share"};
+    drive.blockedCall = stuckCalls[i].c_str();
+    drive.block = release;
+  }
+  Win32DriveQueries queries(system);
+  for (int scan = 0; scan < 3; ++scan) {
+    const DriveAnswerTable answers = queries.AskDrives(3);
+    EXPECT_TRUE(answers['C' - 'A'].counts) << scan;
+    for (std::size_t i = 0; i < stuckCalls.size(); ++i) {
+      const DriveAnswers& stuck = answers['N' - 'A' + i];
+      EXPECT_TRUE(stuck.rootOpens) << stuckCalls[i] << ", scan " << scan;
+      EXPECT_FALSE(stuck.counts) << stuckCalls[i] << ", scan " << scan;
+    }
+  }
+
+  ::SetEvent(release);
+  const auto answersInFull = [&] {
+    const DriveAnswerTable answers = queries.AskDrives(3);
+    for (std::size_t i = 0; i < stuckCalls.size(); ++i) {
+      if (!answers['N' - 'A' + i].counts) return false;
+    }
+    return true;
+  };
+  bool answered = false;
+  for (int wait = 0; wait < 100 && !(answered = answersInFull()); ++wait) ::Sleep(20);
+  EXPECT_TRUE(answered);
   ::CloseHandle(release);
 }
 
