@@ -1,10 +1,12 @@
 """Times windows from process start to their first empty line on standard
-output (the native window's list filled, or the minimal window shown), in
-turns, and reads each one's peak resident memory then.
+output (the native window's list filled, or the minimal window shown), or a
+program that prints none to its end (the floor survey), in turns, and reads
+each one's peak resident memory then.
 
     window_start.py ROUNDS NAME COMMAND [NAME COMMAND ...]
 
 Prints one line a name: median milliseconds and median peak KiB."""
+import os
 import statistics
 import subprocess
 import sys
@@ -17,6 +19,12 @@ def one_start(command):
     for line in process.stdout:
         if line == b'\n':
             break
+    else:
+        # Ended without the line: its time is its whole run.
+        _, _, usage = os.wait4(process.pid, 0)
+        elapsed = (time.monotonic() - start) * 1000
+        process.returncode = 0
+        return elapsed, usage.ru_maxrss
     elapsed = (time.monotonic() - start) * 1000
     with open(f'/proc/{process.pid}/status') as status:
         peak = next(int(line.split()[1]) for line in status if line.startswith('VmHWM:'))

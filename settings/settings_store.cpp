@@ -127,6 +127,11 @@ void WriteDefaultWidths(Registry& registry, AppSettings& settings) {
   settings.columnWidths = DefaultColumnWidths;
 }
 
+void WriteWindowSize(RegistryKey* key, const WindowSize& size) {
+  WriteDword(key, kWindowWidthValue, size.width);
+  WriteDword(key, kWindowHeightValue, size.height);
+}
+
 void ReadFlags(RegistryKey* key, StoredOptions& options) {
   ReadLanguage(key, options.language);
   SetIfOn(key, kFloppiesValue, kOnText, options.floppies);
@@ -176,10 +181,12 @@ void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSett
     WriteWidth(key.get(), column, width);
     settings.columnWidths[column] = width;
   }
-  if (windowSize) {
-    WriteDword(key.get(), kWindowWidthValue, windowSize->width);
-    WriteDword(key.get(), kWindowHeightValue, windowSize->height);
-  }
+  if (windowSize) WriteWindowSize(key.get(), *windowSize);
+}
+
+void SaveWindowSize(Registry& registry, const WindowSize& size) {
+  const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  WriteWindowSize(key.get(), size);
 }
 
 StoredOptions ReadStoredOptions(Registry& registry) {

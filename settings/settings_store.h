@@ -38,6 +38,9 @@ std::optional<WindowSize> ReadWindowSize(Registry& registry);
 void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings,
                       const std::optional<WindowSize>& windowSize = std::nullopt);
 
+// Stores the window's size alone.
+void SaveWindowSize(Registry& registry, const WindowSize& size);
+
 // The four options as the store holds them, not as `AppSettings` does.
 StoredOptions ReadStoredOptions(Registry& registry);
 

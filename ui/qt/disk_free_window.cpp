@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
+#include "ui/column_fit.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_rules.h"
 #include "ui/qt/about_window.h"
@@ -51,6 +57,23 @@ QString ShownName(const std::string& text) {
   return shown;
 }
 
+// The caption with "&" before its first letter that no earlier caption took,
+// "&&" for a caption's own "&".
+QString WithMnemonic(const QString& caption, QString& taken) {
+  QString marked = caption;
+  marked.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  for (qsizetype i = 0; i < marked.size(); ++i) {
+    const QChar letter = marked[i].toLower();
+    if (!letter.isLetterOrNumber() || taken.contains(letter)) continue;
+    taken += letter;
+    return marked.insert(i, QLatin1Char('&'));
+  }
+  return marked;
+}
+
+// The row of the table the item shows, which the item keeps.
+constexpr int kTableRowRole = Qt::UserRole;
+
 }  // namespace
 
 DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
@@ -81,6 +104,8 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   driveList_->header()->setSectionsMovable(false);
   driveList_->header()->setStretchLastSection(false);
   driveList_->header()->setMinimumSectionSize(0);
+  driveList_->header()->setSectionsClickable(true);
+  driveList_->viewport()->installEventFilter(this);
   PlaceInDialog(*driveList_, kDriveListPlace, base);
   usageFrame_ = new UsageBarFrame(this);
   PlaceInDialog(*usageFrame_, kUsageFramePlace, base);
@@ -88,6 +113,7 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   infoButton_ = PlacedButton(this, "Info", kInfoButtonPlace, base);
   configButton_ = PlacedButton(this, "Config", kConfigButtonPlace, base);
   exitButton_ = PlacedButton(this, "", kExitButtonPlace, base);
+  captions_ = {QString(), infoButton_->text(), configButton_->text(), QString()};
   exitButton_->setDefault(true);
   statusText_ = new QLabel(this);
   statusText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -104,6 +130,12 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   connect(infoButton_, &QPushButton::clicked, this, [this] { ShowAboutBox(); });
   connect(configButton_, &QPushButton::clicked, this, [this] { OpenOptions(); });
   connect(exitButton_, &QPushButton::clicked, this, [this] { Exit(); });
+  connect(driveList_->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { SortByHeader(column); });
+  connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+          [this] { RunDriveScan(); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this,
+          [this] { Exit(); });
 }
 
 void DiskFreeWindow::Start() {
@@ -111,13 +143,10 @@ void DiskFreeWindow::Start() {
   // A stored size larger than the screen shows as large as the screen
   // allows, and is kept until the user resizes.
   if (const auto stored = ReadWindowSize(registry_)) {
-    QSize shown(stored->width, stored->height);
-    if (const QScreen* display = screen()) {
-      shown = shown.boundedTo(display->availableGeometry().size());
-    }
-    resize(shown.expandedTo(templateSize_));
+    resize(QSize(stored->width, stored->height).expandedTo(templateSize_));
   }
   storedSize_ = size();
+  KeepOnScreen();
   // Said once the window is up, before the first scan, in the language it
   // could still read.
   QTimer::singleShot(0, this, [this] {
@@ -133,6 +162,52 @@ void DiskFreeWindow::Exit() {
   accept();
 }
 
+void DiskFreeWindow::reject() {
+  KeepWindowSize();
+  QDialog::reject();
+}
+
+void DiskFreeWindow::KeepWindowSize() {
+  const std::optional<WindowSize> resized = SizeToKeep();
+  if (!resized) return;
+  SaveWindowSize(registry_, *resized);
+  SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
+}
+
+void DiskFreeWindow::KeepOnScreen() {
+  const QScreen* display = screen();
+  if (display == nullptr) return;
+  const QRect available = display->availableGeometry();
+  const QRect inner = geometry();
+  const QRect outer = frameGeometry();
+  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                 outer.right() - inner.right(), outer.bottom() - inner.bottom());
+  // Before the window system has framed the window: a title bar as the
+  // style draws one.
+  if (frame.isNull() && !isVisible()) {
+    frame.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+  }
+  const QSize room = available.size().shrunkBy(frame);
+  if (width() > room.width() || height() > room.height()) {
+    resize(size().boundedTo(room).expandedTo(templateSize_));
+    fittedSize_ = size();
+  }
+  if (!isVisible()) return;
+  QRect placed = frameGeometry();
+  placed.moveRight(std::min(placed.right(), available.right()));
+  placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+  placed.moveLeft(std::max(placed.left(), available.left()));
+  placed.moveTop(std::max(placed.top(), available.top()));
+  if (placed.topLeft() != frameGeometry().topLeft()) move(placed.topLeft());
+}
+
+std::optional<WindowSize> DiskFreeWindow::SizeToKeep() {
+  if (size() == storedSize_ || size() == fittedSize_) return std::nullopt;
+  storedSize_ = size();
+  fittedSize_ = {};
+  return WindowSize{width(), height()};
+}
+
 void DiskFreeWindow::SayWhatWasNotKept(InterfaceText lead, Language language) {
   const auto failure = registry_.TakeFailure();
   if (!failure) return;
@@ -146,11 +221,8 @@ void DiskFreeWindow::RunDriveScan() {
     return;
   }
   usageFrame_->ShowSums(state_.totals);
-  // Without widths of the user's own, the columns fit what they show.
-  if (state_.settings.customWidths != 1) {
-    for (int column = 0; column < kColumnCount; ++column)
-      driveList_->resizeColumnToContents(column);
-  }
+  ShowInSortOrder();
+  FitColumns();
   // What the table cannot show is said beside the status.
   if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
     statusText_->setText(statusText_->text() + QStringLiteral(" +%1").arg(leftOut));
@@ -164,6 +236,103 @@ void DiskFreeWindow::RunDriveScan() {
     QTimer::singleShot(0, this, [this] { RunDriveScan(); });
   }
   if (scanObserver_) scanObserver_();
+}
+
+void DiskFreeWindow::FitColumns() {
+  if (state_.settings.customWidths == 1) {
+    driveList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return;
+  }
+  // The columns fill the list exactly: nothing to scroll to.
+  driveList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const QFontMetrics metrics = driveList_->fontMetrics();
+  ColumnWidthArray contents{};
+  for (int column = 0; column < kColumnCount; ++column) {
+    // The widest text's cell as the list would size it, and the header's.
+    int widest = -1;
+    int widestRow = -1;
+    for (int row = 0; row < driveList_->topLevelItemCount(); ++row) {
+      const int advance = metrics.horizontalAdvance(driveList_->topLevelItem(row)->text(column));
+      if (advance > widest) {
+        widest = advance;
+        widestRow = row;
+      }
+    }
+    int width = driveList_->header()->sectionSizeHint(column);
+    if (widestRow >= 0) {
+      const QModelIndex cell =
+          driveList_->indexFromItem(driveList_->topLevelItem(widestRow), column);
+      width = std::max(width, driveList_->sizeHintForIndex(cell).width());
+    }
+    contents[column] = width;
+  }
+  const int least = metrics.horizontalAdvance(QStringLiteral("/\u2026/")) +
+                    2 * driveList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+  const ColumnWidthArray fitted =
+      FitColumnsToView(contents, driveList_->viewport()->width(), least);
+  for (int column = 0; column < kColumnCount; ++column) {
+    if (driveList_->header()->sectionSize(column) != fitted[column]) {
+      driveList_->header()->resizeSection(column, fitted[column]);
+    }
+  }
+}
+
+void DiskFreeWindow::SortByHeader(int column) {
+  if (scan_.Scanning()) return;
+  const bool again = sortOrder_ && sortOrder_->column == column;
+  sortOrder_ = SortOrder{column, again && !sortOrder_->descending};
+  ShowInSortOrder();
+}
+
+void DiskFreeWindow::ShowInSortOrder() {
+  QHeaderView& header = *driveList_->header();
+  if (!sortOrder_) {
+    header.setSortIndicatorShown(false);
+    return;
+  }
+  header.setSortIndicatorShown(true);
+  header.setSortIndicator(sortOrder_->column,
+                          sortOrder_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  const std::vector<int> order =
+      SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
+                     sortOrder_->descending);
+  const QList<QTreeWidgetItem*> shown = driveList_->invisibleRootItem()->takeChildren();
+  std::vector<QTreeWidgetItem*> byTableRow(static_cast<std::size_t>(shown.size()), nullptr);
+  for (QTreeWidgetItem* item : shown) {
+    const int row = item->data(0, kTableRowRole).toInt();
+    if (row >= 0 && row < static_cast<int>(byTableRow.size())) {
+      byTableRow[static_cast<std::size_t>(row)] = item;
+    }
+  }
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(shown.size());
+  for (const int row : order) {
+    if (row < static_cast<int>(byTableRow.size()) && byTableRow[static_cast<std::size_t>(row)]) {
+      sorted.append(byTableRow[static_cast<std::size_t>(row)]);
+    }
+  }
+  driveList_->insertTopLevelItems(0, sorted);
+}
+
+void DiskFreeWindow::LabelButtons() {
+  QString taken;
+  QPushButton* const buttons[] = {scanButton_, infoButton_, configButton_, exitButton_};
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
+    buttons[i]->setText(WithMnemonic(captions_[i], taken));
+  }
+}
+
+bool DiskFreeWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The list's visible width changes with the window and with its vertical
+  // scroll bar.
+  if (watched == driveList_->viewport() && event->type() == QEvent::Resize) FitColumns();
+  return QDialog::eventFilter(watched, event);
+}
+
+void DiskFreeWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Once the window system has framed and placed the window.
+  QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
 }
 
 void DiskFreeWindow::resizeEvent(QResizeEvent* event) {
@@ -203,14 +372,19 @@ void DiskFreeWindow::ShowAboutBox() {
 void DiskFreeWindow::OpenOptions() {
   if (scan_.Scanning()) return;
   RunOptionsCommand(*this, state_.settings, dpi_);
+  // The command gives the columns their default widths; without widths of
+  // the user's own they fit their contents again, as at the start.
+  FitColumns();
 }
 
 void DiskFreeWindow::SetExitCaption(const char* text) {
-  exitButton_->setText(FromInterfaceText(text));
+  captions_.back() = FromInterfaceText(text);
+  LabelButtons();
 }
 
 void DiskFreeWindow::SetScanCaption(const char* text) {
-  scanButton_->setText(FromInterfaceText(text));
+  captions_.front() = FromInterfaceText(text);
+  LabelButtons();
 }
 
 void DiskFreeWindow::InsertColumn(int column, const char* header, ColumnAlignment,
@@ -240,11 +414,14 @@ std::optional<StoredOptions> DiskFreeWindow::RunOptionsDialog() {
 
 void DiskFreeWindow::Rescan() { RunDriveScan(); }
 
-// The point is in the window's coordinates; the list reads it as its own.
+// The window sees only releases outside its controls: over none of the
+// list's rows.
 void DiskFreeWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && !scan_.Scanning()) {
-    const QPoint inList = driveList_->viewport()->mapFrom(driveList_, event->position().toPoint());
-    const QModelIndex index = driveList_->indexAt(inList);
+    const QPoint inList = driveList_->viewport()->mapFrom(this, event->position().toPoint());
+    const QModelIndex index = driveList_->viewport()->rect().contains(inList)
+                                  ? driveList_->indexAt(inList)
+                                  : QModelIndex();
     ReleaseLeftButton(*this, index.isValid() ? index.row() : -1);
   }
   QDialog::mouseReleaseEvent(event);
@@ -257,17 +434,17 @@ void DiskFreeWindow::ShowStatus(const char* text) {
 }
 
 void DiskFreeWindow::SaveColumnWidths() {
-  std::optional<WindowSize> resized;
-  if (size() != storedSize_) {
-    resized = WindowSize{width(), height()};
-    storedSize_ = size();
-  }
-  ::SaveColumnWidths(registry_, *this, state_.settings, resized);
+  ::SaveColumnWidths(registry_, *this, state_.settings, SizeToKeep());
   SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
 }
 
-void DiskFreeWindow::DeleteAllRows() { driveList_->clear(); }
+void DiskFreeWindow::DeleteAllRows() {
+  driveList_->clear();
+  table_.DeleteAllRows();
+}
 
+// The scan fills the table in its own order; the sort order is applied once
+// it has ended.
 void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage image) {
   auto* item = new QTreeWidgetItem;
   for (int column = 0; column < kColumnCount; ++column) {
@@ -275,17 +452,21 @@ void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage imag
   }
   item->setText(0, ShownName(name));
   item->setIcon(0, DrivePicture(image));
+  item->setData(0, kTableRowRole, row);
   driveList_->insertTopLevelItem(row, item);
+  table_.InsertRow(row, name, image);
 }
 
 void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
     item->setText(column, ShownName(text));
+    table_.SetCell(row, column, text);
   }
 }
 
 void DiskFreeWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
   QTreeWidgetItem* item = driveList_->topLevelItem(row);
+  if (item != nullptr) table_.DriveOfRow(row, drive, answers);
   if (item == nullptr) return;
   QString tip = ShownName(drive.name);
   if (!drive.source.empty()) tip += QLatin1Char('\n') + ShownName(drive.source);

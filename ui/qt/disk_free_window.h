@@ -4,13 +4,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "settings/settings_store.h"
 #include "survey/drive_queries.h"
+#include "survey/row_order.h"
 #include "survey/scan_host.h"
+#include "survey/table_recorder.h"
 #include "texts/interface_text.h"
 #include "ui/main_window.h"
 #include "ui/process_state.h"
@@ -19,6 +23,8 @@
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
+// Without widths of the user's own the figures are always in view; a click
+// on a header sorts the table, a second one reverses it.
 class DiskFreeWindow : public QDialog,
                        public ScanHost,
                        public ColumnWidthSource,
@@ -73,9 +79,31 @@ class DiskFreeWindow : public QDialog,
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape and the close box: the window's size is kept, as with Exit.
+  void reject() override;
 
  private:
+  struct SortOrder {
+    int column = 0;
+    bool descending = false;
+  };
+
   void RunDriveScan();
+  // Without custom widths: the columns fit their contents, the mount column
+  // takes what the others leave of the list's width.
+  void FitColumns();
+  void SortByHeader(int column);
+  void ShowInSortOrder();
+  // The four captions with an Alt+letter each.
+  void LabelButtons();
+  // The whole window inside the screen's available area.
+  void KeepOnScreen();
+  // The size to store: none while it is the stored one, or the one the
+  // screen made of it.
+  std::optional<WindowSize> SizeToKeep();
+  void KeepWindowSize();
   void ShowAboutBox();
   void OpenOptions();
   void Exit();
@@ -89,6 +117,12 @@ class DiskFreeWindow : public QDialog,
   QPushButton* configButton_;
   QPushButton* exitButton_;
   QLabel* statusText_;
+  // The buttons' captions without their Alt+letters, in the order the
+  // letters are chosen: scan, info, config, exit.
+  std::array<QString, 4> captions_;
+  // The table as the scan made it, in its own order, which sorting reads.
+  TableRecorder table_;
+  std::optional<SortOrder> sortOrder_;
   std::function<void()> scanObserver_;
   // Every command but Escape and the close box is dropped during a scan.
   ScanGuard scan_;
@@ -98,6 +132,7 @@ class DiskFreeWindow : public QDialog,
   QSize templateSize_;
   // The size the store holds, which a save writes again only when it changed.
   QSize storedSize_;
+  QSize fittedSize_;
   std::vector<std::pair<QWidget*, QRect>> templatePlaces_;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;

@@ -17,6 +17,8 @@
 #include <functional>
 #include <thread>
 
+#include <unistd.h>
+
 #include "fakes/fake_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "survey/drive_scan.h"
@@ -101,6 +103,16 @@ Widget& ChildWithText(QWidget& parent, const char* text) {
   return none;
 }
 
+// Starts and shows the window, and returns once its first scan has ended.
+void ShowAfterItsFirstScan(DiskFreeWindow& window) {
+  bool scanned = false;
+  window.OnScanFinished([&scanned] { scanned = true; });
+  window.Start();
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  window.OnScanFinished({});
+}
+
 class QtWindows : public testing::Test {
  protected:
   QTemporaryDir folder;
@@ -118,12 +130,7 @@ class QtWindows : public testing::Test {
   // A window after its first scan.
   std::unique_ptr<DiskFreeWindow> Started() {
     auto window = std::make_unique<DiskFreeWindow>(state, drives, registry);
-    bool scanned = false;
-    window->OnScanFinished([&scanned] { scanned = true; });
-    window->Start();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
-    window->OnScanFinished({});
+    ShowAfterItsFirstScan(*window);
     return window;
   }
 };
@@ -131,8 +138,8 @@ class QtWindows : public testing::Test {
 TEST_F(QtWindows, StartInGermanWithColumnsThatFitAndTheScansRows) {
   auto window = Started();
   EXPECT_EQ(window->windowTitle(), "Volarik 1.1b");
-  EXPECT_EQ(window->ExitButton().text(), "Ende");
-  EXPECT_EQ(window->ScanButton().text(), "Ermitteln");
+  EXPECT_EQ(window->ExitButton().text(), "E&nde");
+  EXPECT_EQ(window->ScanButton().text(), "&Ermitteln");
   EXPECT_EQ(window->StatusText().text(), "ok");
   QTreeWidget& list = window->DriveList();
   EXPECT_THAT(RowTexts(*list.headerItem()),
@@ -173,8 +180,8 @@ TEST_F(QtWindows, StartInEnglishWithTheStoredWidths) {
   key.reset();
 
   auto window = Started();
-  EXPECT_EQ(window->ExitButton().text(), "Exit");
-  EXPECT_EQ(window->ScanButton().text(), "New");
+  EXPECT_EQ(window->ExitButton().text(), "&Exit");
+  EXPECT_EQ(window->ScanButton().text(), "&New");
   EXPECT_THAT(RowTexts(*window->DriveList().headerItem()),
               ElementsAre("Name", "Format", "Dr", "total", "used", "free"));
   const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
@@ -204,7 +211,7 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   EXPECT_THAT(after, HasSubstr("\"floppies\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"));
   EXPECT_THAT(after, HasSubstr("\"spaltenbreite\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"));
   // Relabelled, and scanned again for the UNC names.
-  EXPECT_EQ(window->ExitButton().text(), "Exit");
+  EXPECT_EQ(window->ExitButton().text(), "&Exit");
   EXPECT_EQ(window->DriveList().headerItem()->text(2), "Dr");
   EXPECT_EQ(window->DriveList().topLevelItem(1)->text(2), "\\\\nas\\music\\");
 }
@@ -249,7 +256,7 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_THAT(messages.front(), AllOf(HasSubstr("The settings could not be stored:"),
                                       HasSubstr("/proc/volarik/registry.reg: ")));
-  EXPECT_EQ(window.ExitButton().text(), "Exit");
+  EXPECT_EQ(window.ExitButton().text(), "&Exit");
 }
 
 TEST_F(QtWindows, OptionsCancelStoresNothing) {
@@ -261,18 +268,27 @@ TEST_F(QtWindows, OptionsCancelStoresNothing) {
                     ChildWithText<QPushButton>(dialog, "Cancel").click();
                   });
   EXPECT_EQ(StoreText(), before);
-  EXPECT_EQ(window->ExitButton().text(), "Ende");
+  EXPECT_EQ(window->ExitButton().text(), "E&nde");
 }
 
 struct EndingCase {
   const char* name;
   std::function<void(DiskFreeWindow&)> end;
-  bool stores;
+  bool storesWidths;
 };
 
-TEST_F(QtWindows, ExitStoresTheWidthsAndEscapeAndTheCloseBoxDoNot) {
+std::string Dword(int value) {
+  return QStringLiteral("dword:%1").arg(value, 8, 16, QLatin1Char('0')).toStdString();
+}
+
+// Every way of closing keeps the window's size; Exit and Ctrl+Q, which end
+// as Exit does, keep the widths too.
+TEST_F(QtWindows, EveryWayOfClosingKeepsTheSizeAndExitTheWidths) {
   const EndingCase cases[] = {
       {"Exit", [](DiskFreeWindow& window) { window.ExitButton().click(); }, true},
+      {"Ctrl+Q",
+       [](DiskFreeWindow& window) { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); },
+       true},
       {"Escape", [](DiskFreeWindow& window) { QTest::keyClick(&window, Qt::Key_Escape); }, false},
       {"close box", [](DiskFreeWindow& window) { window.close(); }, false},
   };
@@ -283,17 +299,46 @@ TEST_F(QtWindows, ExitStoresTheWidthsAndEscapeAndTheCloseBoxDoNot) {
                   11);
     key.reset();
     auto window = Started();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
     window->DriveList().header()->resizeSection(1, (77 * dpi + 48) / 96);
+    const QSize resized = window->size() + QSize(31, 17);
+    window->resize(resized);
     c.end(*window);
     EXPECT_FALSE(window->isVisible()) << c.name;
-    const std::string stored = "\"spalte1\"=dword:0000004d\n";
-    if (c.stores) {
-      EXPECT_THAT(StoreText(), HasSubstr(stored)) << c.name;
+    EXPECT_THAT(StoreText(), AllOf(HasSubstr("\"fensterbreite\"=" + Dword(resized.width()) + "\n"),
+                                   HasSubstr("\"fensterhoehe\"=" + Dword(resized.height()) + "\n")))
+        << c.name;
+    const std::string widths = "\"spalte1\"=dword:0000004d\n";
+    if (c.storesWidths) {
+      EXPECT_THAT(StoreText(), HasSubstr(widths)) << c.name;
     } else {
-      EXPECT_THAT(StoreText(), Not(HasSubstr(stored))) << c.name;
+      EXPECT_THAT(StoreText(), Not(HasSubstr(widths))) << c.name;
     }
   }
+}
+
+// A stored size larger than the screen shows the whole window on the
+// screen, and stays stored while the user does not resize.
+TEST_F(QtWindows, AStoredSizeLargerThanTheScreenIsFittedToIt) {
+  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  const std::uint8_t wide[4] = {0x88, 0x13, 0, 0};  // 5000
+  const std::uint8_t tall[4] = {0xA0, 0x0F, 0, 0};  // 4000
+  key->SetValue("fensterbreite", 4, wide, 4);
+  key->SetValue("fensterhoehe", 4, tall, 4);
+  key.reset();
+  auto window = Started();
+  QTest::qWait(50);
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(window->frameGeometry()))
+      << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+  for (QWidget* control : {static_cast<QWidget*>(&window->ExitButton()),
+                           static_cast<QWidget*>(&window->StatusText())}) {
+    const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+    EXPECT_TRUE(available.contains(onScreen));
+  }
+  window->ExitButton().click();
+  EXPECT_THAT(StoreText(), HasSubstr("\"fensterbreite\"=dword:00001388\n"));
 }
 
 TEST_F(QtWindows, InfoOpensTheAboutBox) {
@@ -311,19 +356,27 @@ TEST_F(QtWindows, InfoOpensTheAboutBox) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// A release of the left button on the window itself: its point, read as the
-// list's, lies on row 0; below the rows it lies on none.
-TEST_F(QtWindows, TheLeftButtonOnTheFirstRowShowsItsNumber) {
+// A release of the left button on the window's margins, between and below
+// its controls, opens nothing.
+TEST_F(QtWindows, AClickOnTheMarginsOpensNothing) {
   auto window = Started();
-  QTreeWidget& list = window->DriveList();
-  const QPoint onRowZero =
-      list.viewport()->mapTo(&list, list.visualItemRect(list.topLevelItem(0)).center());
-  WithModalDialog([&] { QTest::mouseRelease(window.get(), Qt::LeftButton, {}, onRowZero); },
-                  [](QWidget& box) {
-                    EXPECT_EQ(box.windowTitle(), QApplication::applicationName());
-                    ChildWithText<QLabel>(box, "0");
-                    box.close();
-                  });
+  const QRect list = window->DriveList().geometry();
+  const QRect scan = window->ScanButton().geometry();
+  const QRect info = window->InfoButton().geometry();
+  const QPoint margins[] = {
+      {2, 2},
+      {list.left() + 2, list.top() - 2},
+      {list.left() + 4, list.bottom() + 3},
+      {(scan.right() + info.left()) / 2, scan.center().y()},
+      {scan.left() + 2, window->height() - 2},
+  };
+  const ModalCloser closer;
+  for (const QPoint& point : margins) {
+    ASSERT_EQ(window->childAt(point), nullptr) << point.x() << "," << point.y();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, point);
+  }
+  QTest::qWait(100);
+  EXPECT_FALSE(closer.Closed());
 }
 
 // Green above red inside the frame, the red part used / total of the bar's
@@ -396,11 +449,7 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   SlowDrives slow;
   slow.drives = drives.drives;
   DiskFreeWindow window(state, slow, registry);
-  bool scanned = false;
-  window.OnScanFinished([&scanned] { scanned = true; });
-  window.Start();
-  window.show();
-  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  ShowAfterItsFirstScan(window);
   const ModalCloser closer;
   bool hiddenDuringTheScan = false;
   QTimer::singleShot(50, [&] {
@@ -476,15 +525,172 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   crowded.drives['C'] =
       FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, "rlo-\xE2\x80\xAEgpj.exe");
   DiskFreeWindow window(state, crowded, registry);
-  bool scanned = false;
-  window.OnScanFinished([&scanned] { scanned = true; });
-  window.Start();
-  window.show();
-  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  ShowAfterItsFirstScan(window);
   EXPECT_EQ(window.StatusText().text(), "ok +976");
   EXPECT_EQ(window.StatusText().toolTip(), "976 weitere Dateisysteme nicht gezeigt");
   EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\u202egpj.exe");
   EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\n/dev/sdb1\nNTFS");
+}
+
+// A mount point of 115 characters beside figures of 100 TiB.
+class LongMountDrives : public FakeDriveQueries {
+ public:
+  static std::string LongMount() { return "/srv/" + std::string(100, 'a') + "/tail-end"; }
+  std::string DriveName(const std::string& root) override {
+    return root[0] == 'C' ? LongMount() : FakeDriveQueries::DriveName(root);
+  }
+};
+
+// Every figure cell lies whole inside the list's viewport, its text uncut.
+void ExpectFiguresInView(QTreeWidget& list, const char* when) {
+  const QRect viewport = list.viewport()->rect();
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    for (int column = kFirstFigureColumn; column < kColumnCount; ++column) {
+      QTreeWidgetItem* item = list.topLevelItem(row);
+      const QRect cell = list.visualRect(list.indexFromItem(item, column));
+      EXPECT_TRUE(viewport.contains(cell)) << when << " row " << row << " column " << column;
+      EXPECT_GE(cell.width(), list.fontMetrics().horizontalAdvance(item->text(column)))
+          << when << " row " << row << " column " << column;
+    }
+  }
+}
+
+// At 1× and with a font twice as large, at the window's least size and
+// larger, and after OK in the options dialog: the figures and the sums stay
+// in view, the long mount point is shortened and its tooltip keeps it whole.
+TEST_F(QtWindows, ALongMountPointLeavesEveryFigureInView) {
+  const QFont original = QApplication::font();
+  for (const int scale : {1, 2}) {
+    QFont font = original;
+    font.setPointSizeF(original.pointSizeF() * scale);
+    QApplication::setFont(font);
+    LongMountDrives longMount;
+    longMount.drives['C'] =
+        FakeDrive(kDriveFixed, FoldIntoClusterCounts(4096, 26843545600ull, 0), "SYSTEM-LABEL");
+    longMount.drives['D'] = drives.drives['D'];
+    DiskFreeWindow window(state, longMount, registry);
+    ShowAfterItsFirstScan(window);
+    QTreeWidget& list = window.DriveList();
+    ASSERT_EQ(list.topLevelItem(0)->text(2).toStdString(), LongMountDrives::LongMount());
+    EXPECT_EQ(list.topLevelItem(0)->toolTip(2).split(QLatin1Char('\n')).front().toStdString(),
+              LongMountDrives::LongMount());
+    ExpectFiguresInView(list, scale == 1 ? "1x" : "2x");
+    EXPECT_LT(list.header()->sectionSize(2),
+              list.fontMetrics().horizontalAdvance(list.topLevelItem(0)->text(2)));
+    window.resize(window.size() + QSize(150, 40));
+    ExpectFiguresInView(list, "wider");
+
+    WithModalDialog([&] { window.ConfigButton().click(); },
+                    [](QWidget& dialog) {
+                      ChildWithText<QCheckBox>(dialog, "Englisch").click();
+                      ChildWithText<QPushButton>(dialog, "OK").click();
+                    });
+    ExpectFiguresInView(list, "after OK");
+    // The name column too fits its contents again.
+    EXPECT_GE(list.header()->sectionSize(0),
+              list.fontMetrics().horizontalAdvance(list.topLevelItem(0)->text(0)));
+    std::remove(storePath.c_str());
+    state = ProcessState{};
+  }
+  QApplication::setFont(original);
+}
+
+// The mount points of the rows as shown, the sum row's empty one last.
+std::vector<std::string> ShownDrives(QTreeWidget& list) {
+  std::vector<std::string> drives;
+  for (int row = 0; row < list.topLevelItemCount(); ++row) {
+    drives.push_back(list.topLevelItem(row)->text(2).toStdString());
+  }
+  return drives;
+}
+
+void ClickHeader(QTreeWidget& list, int column) {
+  QHeaderView& header = *list.header();
+  const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                      header.height() / 2);
+  QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+}
+
+// A click on a header sorts by its column, figures as numbers, a second
+// click reverses; the sum row stays last, and the order holds for the next
+// scans.
+TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
+  drives.drives.clear();
+  drives.drives['C'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 100, 40000}, "zeta", "ext4");
+  drives.drives['D'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 0, 9000}, "Alpha", "xfs");
+  drives.drives['E'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 5000, 100000}, "beta", "btrfs");
+  auto window = Started();
+  QTreeWidget& list = window->DriveList();
+  ASSERT_THAT(ShownDrives(list), ElementsAre("C:", "D:", "E:", ""));
+  // 9000 before 40000 before 100000 clusters: numbers, not texts.
+  ClickHeader(list, 3);
+  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "C:", "E:", ""));
+  ClickHeader(list, 3);
+  EXPECT_THAT(ShownDrives(list), ElementsAre("E:", "C:", "D:", ""));
+  ClickHeader(list, 0);
+  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "E:", "C:", ""));
+  EXPECT_EQ(list.header()->sortIndicatorSection(), 0);
+  EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // F5 scans again, in the order chosen; a drive that comes finds its place.
+  drives.drives['F'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 1, 2}, "Delta", "vfat");
+  const std::size_t before = drives.queries.size();
+  bool scanned = false;
+  window->OnScanFinished([&scanned] { scanned = true; });
+  QTest::keyClick(window.get(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  EXPECT_GT(drives.queries.size(), before);
+  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "E:", "F:", "C:", ""));
+  // The left-button rule counts rows as shown.
+  EXPECT_EQ(list.topLevelItem(0)->text(0), "Alpha");
+}
+
+// Alt and a letter of each caption presses its button: German and English.
+TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
+  struct Case {
+    Qt::Key key;
+    bool opensADialog;
+    bool scans;
+    bool ends;
+  };
+  const Case cases[] = {{Qt::Key_E, false, true, false},
+                        {Qt::Key_I, true, false, false},
+                        {Qt::Key_C, true, false, false},
+                        {Qt::Key_N, false, false, true}};
+  for (const Case& c : cases) {
+    auto window = Started();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::size_t before = drives.queries.size();
+    const ModalCloser closer;
+    QTest::keyClick(window.get(), c.key, Qt::AltModifier);
+    QTest::qWait(400);
+    const char letter = static_cast<char>(c.key);
+    EXPECT_EQ(closer.Closed(), c.opensADialog) << letter;
+    EXPECT_EQ(drives.queries.size() > before, c.scans) << letter;
+    EXPECT_EQ(window->isVisible(), !c.ends) << letter;
+  }
+}
+
+// The rows of every scan share the pictures made once, and a thousand scans
+// keep the memory of ten.
+TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
+  auto window = Started();
+  QTreeWidget& list = window->DriveList();
+  const qint64 picture = list.topLevelItem(0)->icon(0).cacheKey();
+  const auto resident = [] {
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly)) return std::int64_t{0};
+    const std::int64_t pages =
+        QString::fromLatin1(status.readAll()).split(QLatin1Char(' ')).value(1).toLongLong();
+    return pages * std::int64_t{::sysconf(_SC_PAGESIZE)};
+  };
+  std::int64_t afterTen = 0;
+  for (int scan = 1; scan <= 1000; ++scan) {
+    window->ScanButton().click();
+    if (scan == 10) afterTen = resident();
+  }
+  EXPECT_EQ(list.topLevelItem(0)->icon(0).cacheKey(), picture);
+  EXPECT_LE(resident() - afterTen, 1 << 20);
 }
 
 // The window's own events go on while the drives are asked: here the work
