@@ -686,6 +686,8 @@ TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
   };
   std::int64_t afterTen = 0;
   for (int scan = 1; scan <= 1000; ++scan) {
+    // The fake's own record of the queries would grow.
+    drives.queries.clear();
     window->ScanButton().click();
     if (scan == 10) afterTen = resident();
   }
