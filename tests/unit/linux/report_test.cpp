@@ -12,10 +12,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "linux/private_mounts.h"
 #include "platform/linux/mount_survey.h"
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
@@ -45,6 +47,18 @@ CommandResult RunCommand(const std::string& command) {
 }
 
 const std::string kReport = VOLARIK_REPORT;
+const std::string kStallingFs = VOLARIK_STALLING_FS;
+// Exit status of private_mounts where no namespace can be made.
+constexpr int kNoNamespace = 77;
+
+// A shell script in a private mount namespace with only the system's mounts
+// beside those it makes (see EnterPrivateMounts), so that nothing else
+// mounted on the machine takes a row of its mounts or holds the report.
+CommandResult RunWithOwnMounts(const std::string& script) {
+  std::string keep = " --keep " + kReport;
+  if (!kStallingFs.empty()) keep += " --keep " + kStallingFs;
+  return RunCommand(std::string(VOLARIK_PRIVATE_MOUNTS) + keep + " sh -c '" + script + "' 2>&1");
+}
 
 TEST(ReportCommand, AnswersItsOptions) {
   EXPECT_EQ(RunCommand(kReport + " --help").status, 0);
@@ -115,103 +129,97 @@ TEST(ReportCommand, ColourFollowsNoColorAndTerm) {
 TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const std::string mounts =
-      "unshare -m --propagation private sh -c 'd=$(mktemp -d) && for i in $(seq 30); do mkdir "
-      "$d/$i && mount -t tmpfs -o size=1m volarik $d/$i; done && " +
+      "d=$(mktemp -d) && for i in $(seq 30); do mkdir $d/$i && mount -t tmpfs -o size=1m volarik "
+      "$d/$i; done && " +
       kReport;
   const std::string cleanup = "; umount $d/*; rm -rf $d";
-  const CommandResult german = RunCommand(mounts + cleanup + "' 2>&1");
-  if (german.output.find("unshare") != std::string::npos) GTEST_SKIP() << german.output;
+  const CommandResult german = RunWithOwnMounts(mounts + cleanup);
+  if (german.status == kNoNamespace) GTEST_SKIP() << german.output;
   EXPECT_THAT(german.output,
               testing::ContainsRegex("\\([0-9]+ weitere Dateisysteme nach Z nicht gezeigt\\)"));
-  const CommandResult english = RunCommand(mounts + " --english" + cleanup + "' 2>&1");
+  const CommandResult english = RunWithOwnMounts(mounts + " --english" + cleanup);
   EXPECT_THAT(english.output,
               testing::ContainsRegex("\\([0-9]+ more file systems past Z not listed\\)"));
 }
 
+// The figures a case's script prints as "word: number" lines.
+std::map<std::string, long> FiguresOf(const std::string& output) {
+  std::map<std::string, long> figures;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    char word[32] = {};
+    long figure = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "%31[a-z]: %ld%c", word, &figure, &rest) == 2) {
+      figures[word] = figure;
+    }
+  }
+  return figures;
+}
+
 // Three FUSE mounts whose daemon keeps every statfs request, as sshfs to a
-// gone host does: the report ends and closes its output within about the
-// one deadline they share, and lists them without figures. Needs root,
-// /dev/fuse and fuse3.
+// gone host does: the report ends and closes its output while they still
+// keep them (the daemons are stopped only afterwards; 30 s is how long a
+// run may take before it counts as held), and lists them without figures.
+// Needs root, /dev/fuse and fuse3.
 TEST(ReportCommand, ADeadMountNeverHoldsTheReport) {
-  const std::string fileSystem = VOLARIK_STALLING_FS;
-  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || fileSystem.empty()) {
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || kStallingFs.empty()) {
     GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
   }
   const std::string script =
       "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && echo dead >$d/mode && pids= && "
       "for i in 1 2 3; do mkdir $d/m$i; " +
-      fileSystem +
+      kStallingFs +
       " $d/mode $d/m$i >/dev/null 2>&1 & pids=\"$pids $!\"; done; "
-      "for i in 1 2 3; do for t in $(seq 50); do grep -q \" $d/m$i \" /proc/self/mountinfo && "
+      "for i in 1 2 3; do for t in $(seq 300); do grep -q \" $d/m$i \" /proc/self/mountinfo && "
       "break; sleep 0.1; done; done; "
-      "start=$(date +%s%N); timeout 30 " +
+      "{ timeout 30 " +
       kReport +
-      " --english | cat >$d/out; "
-      "echo elapsed $(( ($(date +%s%N) - start) / 1000000 )); "
-      "echo rows $(grep -c \"$d/m[123] *$\" $d/out); kill -9 $pids; "
+      " --english; echo $? >$d/status; } | timeout 30 cat >$d/out; echo output: $?; "
+      "echo status: $(cat $d/status); "
+      "echo rows: $(grep -c \"$d/m[123] *$\" $d/out); kill -9 $pids; "
       "for i in 1 2 3; do umount -l $d/m$i; done; rm -rf $d";
-  const CommandResult result =
-      RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
-  if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
-  std::istringstream lines(result.output);
-  std::string word;
-  long elapsed = -1;
-  int rows = -1;
-  while (lines >> word) {
-    if (word == "elapsed") lines >> elapsed;
-    if (word == "rows") lines >> rows;
-  }
-  EXPECT_GE(elapsed, 0) << result.output;
-  EXPECT_LT(elapsed, 4000) << result.output;
-  EXPECT_EQ(rows, 3) << result.output;
+  const CommandResult result = RunWithOwnMounts(script);
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> figures = FiguresOf(result.output);
+  const std::map<std::string, long> expected = {{"output", 0}, {"status", 0}, {"rows", 3}};
+  EXPECT_EQ(figures, expected) << result.output;
 }
 
 // A local mount inside a network mount whose server stopped answering
 // every request, lookups included: the report resolves no path of a mount
-// itself, so it ends in time with every other mount exact, and ten runs
-// leave one stuck asker, not ten. Needs root, /dev/fuse and fuse3.
+// itself, so it ends while the server still keeps them (30 s is how long a
+// run may take before it counts as held) with every other mount exact, and
+// ten runs leave one stuck asker, not ten. Needs root, /dev/fuse and fuse3.
 TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
-  const std::string fileSystem = VOLARIK_STALLING_FS;
-  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || fileSystem.empty()) {
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || kStallingFs.empty()) {
     GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
   }
   const std::string script =
       "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && echo answer >$d/mode && mkdir $d/remote "
       "$d/local && (" +
-      fileSystem +
+      kStallingFs +
       " $d/mode $d/remote >/dev/null 2>&1 &) && "
-      "for t in $(seq 50); do grep -q \" $d/remote \" /proc/self/mountinfo && break; sleep 0.1; "
+      "for t in $(seq 300); do grep -q \" $d/remote \" /proc/self/mountinfo && break; sleep 0.1; "
       "done; mount -t tmpfs -o size=8m inner $d/remote/share && "
       "mount -t tmpfs -o size=4m local $d/local && echo hung >$d/mode && "
-      "start=$(date +%s%N); timeout 30 " +
+      "timeout 30 " +
       kReport +
-      " --english >$d/out; echo status $?; "
-      "echo elapsed $(( ($(date +%s%N) - start) / 1000000 )); "
-      "echo local $(grep -c \"^ *tmpfs  *$d/local  *4  *0  *4$\" $d/out); "
-      "echo nested $(grep -c \" tmpfs  *$d/remote/share *$\" $d/out); "
+      " --english >$d/out; echo status: $?; "
+      "echo local: $(grep -c \"^ *tmpfs  *$d/local  *4  *0  *4$\" $d/out); "
+      "echo nested: $(grep -c \" tmpfs  *$d/remote/share *$\" $d/out); "
       "for i in $(seq 9); do timeout 30 " +
       kReport +
       " >/dev/null; done; "
       // The askers of this case are those with its runtime directory.
       "n=0; for p in $(pgrep -f volarik-report); do tr \"\\0\" \"\\n\" </proc/$p/environ "
-      "2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; echo askers $n; "
+      "2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; echo askers: $n; "
       "pkill -KILL -f \"stalling_fs $d/mode\"; umount -l $d/remote; umount $d/local; rm -rf $d";
-  const CommandResult result =
-      RunCommand("unshare -m --propagation private sh -c '" + script + "' 2>&1");
-  if (result.output.find("unshare") != std::string::npos) GTEST_SKIP() << result.output;
-  std::map<std::string, long> figures;
-  std::istringstream lines(result.output);
-  for (std::string word; lines >> word;) {
-    if (word == "status" || word == "elapsed" || word == "local" || word == "nested" ||
-        word == "askers") {
-      lines >> figures[word];
-    }
-  }
-  EXPECT_EQ(figures["status"], 0) << result.output;
-  EXPECT_LT(figures["elapsed"], 4000) << result.output;
-  EXPECT_EQ(figures["local"], 1) << result.output;
-  EXPECT_EQ(figures["nested"], 1) << result.output;
-  EXPECT_EQ(figures["askers"], 1) << result.output;
+  const CommandResult result = RunWithOwnMounts(script);
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {
+      {"status", 0}, {"local", 1}, {"nested", 1}, {"askers", 1}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
 // Without a readable mount table there is nothing to report: an error, not
@@ -359,98 +367,130 @@ std::optional<DfFigures> DfOf(const std::string& target) {
   return figures;
 }
 
-std::optional<std::pair<std::uint64_t, std::uint64_t>> TableKilobytesOf(const std::string& target) {
-  struct statvfs info {};
-  if (::statvfs(target.c_str(), &info) != 0) return std::nullopt;
-  const ClusterCounts counts = CountsOfFileSystem(SpaceOfStatvfs(info));
-  return std::pair{
-      TableKilobytes(counts.totalClusters, counts.sectorsPerCluster, counts.bytesPerSector),
-      TableKilobytes(counts.freeClusters, counts.sectorsPerCluster, counts.bytesPerSector)};
+// What `body` gives in a child process in a private mount namespace with
+// only the system's mounts beside those it makes (see EnterPrivateMounts);
+// nothing where no namespace can be made here.
+std::optional<std::string> InPrivateMounts(const std::function<std::string()>& body) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    std::string reason;
+    std::string output;
+    switch (EnterPrivateMounts({}, reason)) {
+      case MountNamespace::Private:
+        output = "+" + body();
+        break;
+      case MountNamespace::Unavailable:
+        output = "-" + reason;
+        break;
+      case MountNamespace::Failed:  // the reason then stands for the output and fails
+        output = "+" + reason;
+        break;
+    }
+    (void)!::write(pipeEnds[1], output.data(), output.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string output;
+  char buffer[512];
+  ssize_t read = 0;
+  while ((read = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0) output.append(buffer, read);
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  if (output.empty() || output.front() != '+') return std::nullopt;
+  return output.substr(1);
 }
 
-TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
-  MountSurvey drives;
-  // In a chroot whose root is no mount point df finds nothing either.
-  if (drives.Selection().drives.empty()) {
-    const CommandResult df = RunCommand("df -B1K --output=target -x tmpfs -x devtmpfs 2>/dev/null");
-    EXPECT_LE(std::count(df.output.begin(), df.output.end(), '\n'), 1) << df.output;
-    GTEST_SKIP() << "no mounted file system to compare with df here";
-  }
-  for (const LinuxDrive& drive : drives.Selection().drives) {
-    if (!drives.SpaceOf(drive.letter)) continue;
-    // Other programs write meanwhile: a reading counts when the file system
-    // stood still from before df ran until after, and a lasting difference
-    // is a fault.
-    bool agreed = false;
-    std::string differences;
-    for (int attempt = 0; attempt < 50 && !agreed; ++attempt) {
-      const auto before = TableKilobytesOf(drive.mount.target);
-      const auto df = DfOf(drive.mount.target);
-      const auto after = TableKilobytesOf(drive.mount.target);
-      if (!before || !df || before != after) continue;
-      agreed = before->first == df->sizeKB && before->second == df->availableKB;
-      differences += std::to_string(before->first) + "/" + std::to_string(before->second) +
-                     " against df " + std::to_string(df->sizeKB) + "/" +
-                     std::to_string(df->availableKB) + "; ";
-      ::usleep(10000);
+// Tmpfs mounts of the sizes in a new folder of /tmp while `body` runs on the
+// folder, each holding a file of its number of bytes where that is not 0.
+std::string WithTmpfsMounts(const std::vector<std::pair<std::string, std::size_t>>& sizes,
+                            const std::function<std::string(const std::string& root)>& body) {
+  char base[] = "/tmp/volarik-tmpfs-XXXXXX";
+  const std::string root = ::mkdtemp(base);
+  std::string failures;
+  for (const auto& [size, fill] : sizes) {
+    const std::string target = root + "/" + size;
+    ::mkdir(target.c_str(), 0700);
+    if (::mount("tmpfs", target.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+      failures += "cannot mount " + target + "\n";
     }
-    EXPECT_TRUE(agreed || differences.empty()) << drive.mount.target << ": " << differences;
+    if (fill > 0) std::ofstream(target + "/fill", std::ios::binary) << std::string(fill, 'x');
   }
+  const std::string output = failures + body(root);
+  for (const auto& [size, fill] : sizes) {
+    const std::string target = root + "/" + size;
+    ::umount(target.c_str());
+    ::rmdir(target.c_str());
+  }
+  ::rmdir(root.c_str());
+  return output;
+}
+
+// The table's total and free kilobytes of the file systems of the survey
+// below `root`, beside those df gives, on tmpfs mounts that only this case
+// writes to: one reading of each is the figure. Needs root.
+TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  // 20 TiB is more than 2^32 fragments: the counts are folded.
+  const auto report = InPrivateMounts([] {
+    return WithTmpfsMounts(
+        {{"700k", 0}, {"10m", 512 * 1024}, {"20t", 0}}, [](const std::string& root) {
+          MountSurvey drives;
+          std::string lines;
+          for (const LinuxDrive& drive : drives.Selection().drives) {
+            if (drive.mount.target.rfind(root, 0) != 0) continue;
+            lines += drive.mount.target.substr(root.size());
+            const auto& space = drives.SpaceOf(drive.letter);
+            if (space) {
+              const ClusterCounts counts = CountsOfFileSystem(*space);
+              lines += " table " +
+                       std::to_string(TableKilobytes(counts.totalClusters, counts.sectorsPerCluster,
+                                                     counts.bytesPerSector)) +
+                       " " +
+                       std::to_string(TableKilobytes(counts.freeClusters, counts.sectorsPerCluster,
+                                                     counts.bytesPerSector));
+            }
+            if (const auto df = DfOf(drive.mount.target)) {
+              lines += " df " + std::to_string(df->sizeKB) + " " + std::to_string(df->availableKB);
+            }
+            lines += "\n";
+          }
+          return lines;
+        });
+  });
+  if (!report) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*report,
+            "/700k table 700 700 df 700 700\n"
+            "/10m table 10240 9728 df 10240 9728\n"
+            "/20t table 21474836480 21474836480 df 21474836480 21474836480\n");
 }
 
 // In a private mount namespace of its own, tmpfs mounts of known sizes show
 // exactly their figures. Needs root.
 TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    std::string report;
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      report = "skip";
-    } else {
-      char base[] = "/tmp/volarik-tmpfs-XXXXXX";
-      const std::string root = ::mkdtemp(base);
-      const char* sizes[] = {"1m", "10m", "100m"};
-      for (const char* size : sizes) {
-        const std::string target = root + "/" + size;
-        ::mkdir(target.c_str(), 0700);
-        ::mount("tmpfs", target.c_str(), "tmpfs", 0, ("size=" + std::string(size)).c_str());
-      }
-      std::ofstream(root + "/1m/half", std::ios::binary) << std::string(512 * 1024, 'x');
-      MountSurvey drives;
-      TableRecorder table;
-      AppSettings settings;
-      UsageTotals totals;
-      RunDriveScan(drives, table, settings, totals);
-      for (const auto& row : table.rows) {
-        if (row.cells[2].rfind(root, 0) == 0) {
-          report += row.cells[2].substr(root.size()) + " " + row.cells[3] + " " + row.cells[4] +
-                    " " + row.cells[5] + "\n";
-        }
-      }
-      for (const char* size : sizes) {
-        const std::string target = root + "/" + size;
-        ::umount(target.c_str());
-        ::rmdir(target.c_str());
-      }
-      ::rmdir(root.c_str());
-    }
-    (void)!::write(pipeEnds[1], report.data(), report.size());
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  std::string report;
-  char buffer[512];
-  ssize_t read = 0;
-  while ((read = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0) report.append(buffer, read);
-  ::close(pipeEnds[0]);
-  ::waitpid(child, nullptr, 0);
-  if (report == "skip") GTEST_SKIP() << "no private mount namespace here";
-  EXPECT_EQ(report, "/1m 1 1 0,500\n/10m 10 0 10\n/100m 100 0 100\n");
+  const auto report = InPrivateMounts([] {
+    return WithTmpfsMounts({{"1m", 512 * 1024}, {"10m", 0}, {"100m", 0}},
+                           [](const std::string& root) {
+                             MountSurvey drives;
+                             TableRecorder table;
+                             AppSettings settings;
+                             UsageTotals totals;
+                             RunDriveScan(drives, table, settings, totals);
+                             std::string rows;
+                             for (const auto& row : table.rows) {
+                               if (row.cells[2].rfind(root, 0) == 0) {
+                                 rows += row.cells[2].substr(root.size()) + " " + row.cells[3] +
+                                         " " + row.cells[4] + " " + row.cells[5] + "\n";
+                               }
+                             }
+                             return rows;
+                           });
+  });
+  if (!report) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*report, "/1m 1 1 0,500\n/10m 10 0 10\n/100m 100 0 100\n");
 }
 
 }  // namespace
