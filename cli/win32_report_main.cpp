@@ -15,6 +15,23 @@
 
 namespace {
 
+// The C library's reason for a failed write, as a write(2) would give it.
+int ErrnoOfWriteError(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_HANDLE:
+      return EBADF;  // an output not open for writing
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    default:
+      return EIO;
+  }
+}
+
 class Win32Report : public ReportPlatform {
  public:
   DriveQueries* Drives() override { return &drives_; }
@@ -51,10 +68,18 @@ class Win32Report : public ReportPlatform {
       if (c == '\n') lines += '\r';
       lines += c;
     }
-    if (!::WriteFile(output, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) ||
-        written != lines.size()) {
-      errno = ::GetLastError() == ERROR_DISK_FULL ? ENOSPC : EIO;
-      return false;
+    // A short write (a disk that fills up) is followed by one for the rest,
+    // whose failure gives the reason; one that writes nothing finds no room.
+    for (std::size_t done = 0; done < lines.size(); done += written) {
+      if (!::WriteFile(output, lines.data() + done, static_cast<DWORD>(lines.size() - done),
+                       &written, nullptr)) {
+        errno = ErrnoOfWriteError(::GetLastError());
+        return false;
+      }
+      if (written == 0) {
+        errno = ENOSPC;
+        return false;
+      }
     }
     return true;
   }

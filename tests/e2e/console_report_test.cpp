@@ -12,16 +12,24 @@ struct ReportRun {
   std::string output;
 };
 
-// The report run as a program without a console, with its output in a file,
-// or with no standard output at all (its errors still in the file). A run
-// that cannot be started or does not end in time fails the case with the
+constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The report's standard output, when it is not the file of its errors: none,
+// or a handle the case opened, which the run closes.
+struct StandardOutput {
+  HANDLE handle = nullptr;
+  static StandardOutput None() { return {INVALID_HANDLE_VALUE}; }
+};
+
+// The report run as a program without a console, with its output in a file
+// or where `standardOutput` says (its errors still in the file). A run that
+// cannot be started or does not end in time fails the case with the
 // reason, never passes for an empty report.
 // A file of its own for each run, shared with anyone: the system may close
 // the ended program's handles a moment after it reports the end.
-ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
+ReportRun RunReport(const std::string& arguments, StandardOutput standardOutput = {}) {
   static int runs = 0;
   const std::string outputPath = "C:\\volarik\\report-output-" + std::to_string(++runs) + ".txt";
-  constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE output = ::CreateFileA(outputPath.c_str(), GENERIC_WRITE, kShared, &inherited,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -29,7 +37,7 @@ ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = withOutput ? output : INVALID_HANDLE_VALUE;
+  startup.hStdOutput = standardOutput.handle != nullptr ? standardOutput.handle : output;
   startup.hStdError = output;
   std::string commandLine = std::string("\"") + kReportPath + "\" " + arguments;
   PROCESS_INFORMATION process{};
@@ -47,6 +55,9 @@ ReportRun RunReport(const std::string& arguments, bool withOutput = true) {
     run.status = STILL_ACTIVE;
   }
   ::CloseHandle(output);
+  if (standardOutput.handle != nullptr && standardOutput.handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(standardOutput.handle);
+  }
   const HANDLE input = ::CreateFileA(outputPath.c_str(), GENERIC_READ, kShared, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(input, INVALID_HANDLE_VALUE) << outputPath << ": error " << ::GetLastError();
@@ -117,11 +128,73 @@ TEST_F(ConsoleReport, AnswersItsOptionsAsOnLinux) {
   EXPECT_NE(json.output.find("\"totalBytes\": "), std::string::npos);
 }
 
-// Without a standard output the report says so where it can and fails.
-TEST_F(ConsoleReport, WithoutAStandardOutputIsAnError) {
-  const ReportRun run = RunReport("--version", false);
+// An inheritable handle of a file, opened with `access`.
+HANDLE OpenForTheReport(const char* path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE file =
+      ::CreateFileA(path, access, kShared, &inherited, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << path << ": error " << ::GetLastError();
+  return file;
+}
+
+// Without a standard output, or with one that cannot be written (a file
+// open for reading only: every write fails), the report says so where it
+// can and fails.
+TEST_F(ConsoleReport, AnOutputThatCannotBeWrittenIsAnError) {
+  const ReportRun none = RunReport("--version", StandardOutput::None());
+  EXPECT_EQ(none.status, 1u);
+  EXPECT_EQ(none.output, "volarik-report: write error: Bad file descriptor\n");
+
+  const char* readOnly = "C:\\volarik\\read-only-output.txt";
+  ::CloseHandle(OpenForTheReport(readOnly, GENERIC_WRITE, CREATE_ALWAYS));
+  const ReportRun refused =
+      RunReport("--english", {OpenForTheReport(readOnly, GENERIC_READ, OPEN_EXISTING)});
+  EXPECT_EQ(refused.status, 1u);
+  EXPECT_EQ(refused.output, "volarik-report: write error: Bad file descriptor\n");
+  ::DeleteFileA(readOnly);
+}
+
+// V: is a tmpfs drive of 700 KiB while these cases run.
+class ReportOnAFullDisk : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (::GetFileAttributesA("C:\\volarik\\tmpfs-available") == INVALID_FILE_ATTRIBUTES) {
+      GTEST_SKIP() << "no tmpfs drive of 700 KiB: mounting it needs root";
+    }
+  }
+  void TearDown() override {
+    for (const char* file : {kFiller, kOutput}) ::DeleteFileA(file);
+    ProgramTest::TearDown();
+  }
+  static constexpr const char* kFiller = "V:\\filler";
+  static constexpr const char* kOutput = "V:\\report.txt";
+};
+
+// The disk fills up in the middle of the report: the first write takes what
+// room is left, the next finds none, and the report names that reason.
+TEST_F(ReportOnAFullDisk, AShortWriteSaysNoSpaceIsLeft) {
+  // Full to the last page, then one page freed and all but 100 bytes of it
+  // taken by the output's start.
+  constexpr DWORD kPage = 4096;
+  const HANDLE filler = OpenForTheReport(kFiller, GENERIC_WRITE, CREATE_ALWAYS);
+  const std::string page(kPage, 'x');
+  DWORD written = kPage;
+  LONG pages = 0;
+  while (::WriteFile(filler, page.data(), kPage, &written, nullptr) && written == kPage) ++pages;
+  ASSERT_GT(pages, 1);
+  ::SetFilePointer(filler, (pages - 1) * static_cast<LONG>(kPage), nullptr, FILE_BEGIN);
+  ASSERT_TRUE(::SetEndOfFile(filler));
+  ::CloseHandle(filler);
+  const HANDLE output = OpenForTheReport(kOutput, GENERIC_WRITE, CREATE_ALWAYS);
+  ASSERT_TRUE(::WriteFile(output, page.data(), kPage - 100, &written, nullptr));
+
+  const ReportRun run = RunReport("--json", {output});
   EXPECT_EQ(run.status, 1u);
-  EXPECT_EQ(run.output, "volarik-report: write error: Bad file descriptor\n");
+  EXPECT_EQ(run.output, "volarik-report: write error: No space left on device\n");
+  WIN32_FILE_ATTRIBUTE_DATA attributes{};
+  ASSERT_TRUE(::GetFileAttributesExA(kOutput, GetFileExInfoStandard, &attributes));
+  EXPECT_EQ(attributes.nFileSizeLow, kPage) << "the room that was left is used";
 }
 
 // The session labels A:, G: and N: outside every ANSI code page.
