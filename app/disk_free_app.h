@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/win_app.h"
-#include "platform/win32/painting_wait.h"
 #include "platform/win32/win32_drive_queries.h"
 #include "platform/win32/win32_registry.h"
 #include "ui/process_state.h"
+#include "ui/win32/painting_wait.h"
 
 // The program: the process's records, its drives and its settings store,
 // handed to the windows it runs.

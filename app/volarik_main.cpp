@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <cstdio>
 
-#include "platform/linux/mount_drive_queries.h"
+#include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "ui/qt/disk_free_window.h"
 #include "ui/qt/mount_table_watch.h"

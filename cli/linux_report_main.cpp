@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "cli/report_command.h"
-#include "platform/linux/mount_survey.h"
+#include "platform/linux/mounts/mount_survey.h"
 #include "platform/linux/registry_file.h"
 
 namespace {

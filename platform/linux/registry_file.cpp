@@ -1,7 +1,7 @@
 #include "platform/linux/registry_file.h"
 
 #include "platform/linux/file_text.h"
-#include "platform/linux/registry_document.h"
+#include "settings/registry_document.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

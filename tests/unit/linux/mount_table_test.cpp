@@ -1,4 +1,4 @@
-#include "platform/linux/drive_selection.h"
+#include "platform/linux/mounts/drive_selection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

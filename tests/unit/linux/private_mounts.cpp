@@ -9,7 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/linux/mount_table.h"
+#include "platform/linux/mounts/mount_table.h"
 
 namespace {
 

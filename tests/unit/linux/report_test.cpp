@@ -18,7 +18,7 @@
 #include <sstream>
 
 #include "linux/private_mounts.h"
-#include "platform/linux/mount_survey.h"
+#include "platform/linux/mounts/mount_survey.h"
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
 

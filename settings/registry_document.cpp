@@ -1,4 +1,4 @@
-#include "platform/linux/registry_document.h"
+#include "settings/registry_document.h"
 
 #include <algorithm>
 #include <cctype>

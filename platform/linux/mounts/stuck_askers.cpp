@@ -1,4 +1,4 @@
-#include "platform/linux/stuck_askers.h"
+#include "platform/linux/mounts/stuck_askers.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

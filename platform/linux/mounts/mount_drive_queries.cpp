@@ -1,4 +1,4 @@
-#include "platform/linux/mount_drive_queries.h"
+#include "platform/linux/mounts/mount_drive_queries.h"
 
 void MountDriveQueries::SurveyAhead() {
   ahead_ = std::async(std::launch::async, [options = options_] { return MountSurvey(options); });

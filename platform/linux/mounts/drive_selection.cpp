@@ -1,4 +1,4 @@
-#include "platform/linux/drive_selection.h"
+#include "platform/linux/mounts/drive_selection.h"
 
 #include <algorithm>
 #include <array>

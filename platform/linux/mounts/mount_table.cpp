@@ -1,4 +1,4 @@
-#include "platform/linux/mount_table.h"
+#include "platform/linux/mounts/mount_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <future>
 #include <optional>
 
-#include "platform/linux/mount_survey.h"
+#include "platform/linux/mounts/mount_survey.h"
 
 // The drives of the mount table as it stands when a scan begins: each scan
 // takes a new MountSurvey, so that a window open for hours shows what is

@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/linux/drive_selection.h"
-#include "platform/linux/mount_asker.h"
-#include "platform/linux/stuck_askers.h"
+#include "platform/linux/mounts/drive_selection.h"
+#include "platform/linux/mounts/mount_asker.h"
+#include "platform/linux/mounts/stuck_askers.h"
 #include "survey/drive_queries.h"
 
 // The counts of a file system in the table's terms: a cluster is one

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/mount_table.h"
+#include "platform/linux/mounts/mount_table.h"
 
 // Which mounted file systems are drives, and their letters and types.
 

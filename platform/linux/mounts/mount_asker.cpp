@@ -1,4 +1,4 @@
-#include "platform/linux/mount_asker.h"
+#include "platform/linux/mounts/mount_asker.h"
 
 #include <fcntl.h>
 #include <poll.h>

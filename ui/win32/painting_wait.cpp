@@ -1,4 +1,4 @@
-#include "platform/win32/painting_wait.h"
+#include "ui/win32/painting_wait.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/mount_survey.h"
+#include "platform/linux/mounts/mount_survey.h"
 
 #include <string_view>
 #include <unordered_map>
