@@ -6,13 +6,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/linux/mounts/mount_table_changes.h"
+
 // Calls `changed` once the kernel's mount table has changed and stood still
 // a moment: a burst of mounts (a storm of a hundred in a second) costs one
 // call, and one that never ends one call every two seconds.
 class MountTableWatch : public QObject {
  public:
   explicit MountTableWatch(std::function<void()> changed);
-  ~MountTableWatch() override;
   MountTableWatch(const MountTableWatch&) = delete;
   MountTableWatch& operator=(const MountTableWatch&) = delete;
 
@@ -21,7 +22,7 @@ class MountTableWatch : public QObject {
   void Settled();
 
   std::function<void()> changed_;
-  int table_ = -1;
+  MountTableChanges table_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer quiet_;    // restarted by every change
   QTimer longest_;  // started by the first change of a burst
