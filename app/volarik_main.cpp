@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <cstdio>
 
+#include "platform/linux/locale_language.h"
 #include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "ui/qt/disk_free_window.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   drives.SurveyAhead();
   QApplication application(argc, argv);
   ProcessState state;
+  // What the store does not hold follows the user's locale.
+  state.settings.language = LanguageOfEnvironment();
   RegistryFile registry(RegistryFile::DefaultPath());
   DiskFreeWindow window(state, drives, registry);
   if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {

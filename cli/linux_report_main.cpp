@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/report_command.h"
+#include "platform/linux/locale_language.h"
 #include "platform/linux/mounts/mount_survey.h"
 #include "platform/linux/registry_file.h"
 
@@ -24,6 +25,7 @@ class LinuxReport : public ReportPlatform {
   int LeftOut() const override { return drives_ ? drives_->Selection().leftOut : 0; }
   int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
   Registry& Store() override { return store_; }
+  Language UnstoredLanguage() const override { return LanguageOfEnvironment(); }
   bool OutputShowsColour() override { return ::isatty(STDOUT_FILENO) == 1; }
 
  private:

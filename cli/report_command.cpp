@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "there is none; 2 for a wrong option.\n"
     "\n"
     "Options:\n"
-    "  --english   English headers (the stored language otherwise)\n"
+    "  --english   English headers (otherwise the stored language; where none is\n"
+    "              stored, on Linux the locale's: German for a German one)\n"
     "  --floppies  include floppy drives (A: and B:)\n"
     "  --unc       network drives by their source\n"
     "  --json      the same as JSON, with the sizes in bytes and the names exact; in\n"
@@ -99,7 +100,7 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   }
 
   // Only read: the report changes no stored setting.
-  const StoredOptions stored = ReadStoredOptions(platform.Store());
+  const StoredOptions stored = ReadStoredOptions(platform.Store(), platform.UnstoredLanguage());
   if (const auto failure = platform.Store().TakeFailure()) {
     std::fprintf(stderr, "volarik-report: cannot read the settings: %s\n", failure->c_str());
   }

@@ -5,6 +5,7 @@
 
 #include "settings/registry.h"
 #include "survey/drive_queries.h"
+#include "texts/language.h"
 
 // What the console report needs of the system it runs on.
 class ReportPlatform {
@@ -19,6 +20,8 @@ class ReportPlatform {
   virtual int Unreadable() const { return 0; }
   // The settings store, only read.
   virtual Registry& Store() = 0;
+  // The language where the store holds none.
+  virtual Language UnstoredLanguage() const { return Language::German; }
   // Standard output is a terminal that shows colour sequences.
   virtual bool OutputShowsColour() = 0;
   // Writes UTF-8 text to standard output; false (errno set where known) when

@@ -189,8 +189,9 @@ void SaveWindowSize(Registry& registry, const WindowSize& size) {
   WriteWindowSize(key.get(), size);
 }
 
-StoredOptions ReadStoredOptions(Registry& registry) {
+StoredOptions ReadStoredOptions(Registry& registry, Language unstored) {
   StoredOptions options;
+  options.language = unstored;
   const auto key = registry.OpenForReading(kSettingsKeyPath);
   ReadFlags(key.get(), options);
   return options;

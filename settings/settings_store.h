@@ -41,8 +41,9 @@ void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSett
 // Stores the window's size alone.
 void SaveWindowSize(Registry& registry, const WindowSize& size);
 
-// The four options as the store holds them, not as `AppSettings` does.
-StoredOptions ReadStoredOptions(Registry& registry);
+// The four options as the store holds them, not as `AppSettings` does; the
+// language `unstored` where the store holds none.
+StoredOptions ReadStoredOptions(Registry& registry, Language unstored = Language::German);
 
 // Writes all four options; the caller takes them into the running settings
 // whatever became of the writes.

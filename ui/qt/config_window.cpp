@@ -8,7 +8,7 @@
 #include "ui/qt/dialog_placement.h"
 #include "ui/qt/qt_text.h"
 
-ConfigWindow::ConfigWindow(Registry& registry, QWidget* parent)
+ConfigWindow::ConfigWindow(Registry& registry, Language unstored, QWidget* parent)
     : QDialog(parent), registry_(registry) {
   setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
   const DialogBaseUnits base = BaseUnitsOf(font());
@@ -27,7 +27,7 @@ ConfigWindow::ConfigWindow(Registry& registry, QWidget* parent)
 
   WidenForTheLabels();
 
-  const OptionBoxStates stored = BoxStatesOf(ReadStoredOptions(registry_));
+  const OptionBoxStates stored = BoxStatesOf(ReadStoredOptions(registry_, unstored));
   for (int box = 0; box < kOptionBoxCount; ++box) boxes_[box]->setChecked(stored[box] == 1);
   LabelOptionBoxes(*this, LanguageOfEnglishBox(stored[static_cast<int>(OptionBox::English)]));
   connect(&Box(OptionBox::English), &QCheckBox::clicked, this, [this] {

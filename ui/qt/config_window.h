@@ -8,11 +8,12 @@
 #include "settings/registry.h"
 #include "ui/options_dialog.h"
 
-// The four options as the store holds them. OK stores all four and keeps
-// them as the dialog's choice; Cancel changes nothing.
+// The four options as the store holds them, the language `unstored` where
+// it holds none. OK stores all four and keeps them as the dialog's choice;
+// Cancel changes nothing.
 class ConfigWindow : public QDialog {
  public:
-  ConfigWindow(Registry& registry, QWidget* parent);
+  ConfigWindow(Registry& registry, Language unstored, QWidget* parent);
 
   // What OK stored; none after Cancel.
   const std::optional<StoredOptions>& Choice() const { return choice_; }

@@ -139,6 +139,7 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
 }
 
 void DiskFreeWindow::Start() {
+  unstoredLanguage_ = state_.settings.language;
   OpenMainWindow(*this, registry_, state_, dpi_);
   // A stored size larger than the screen shows as large as the screen
   // allows, and is kept until the user resizes.
@@ -403,7 +404,7 @@ void DiskFreeWindow::SetColumnWidth(int column, std::int32_t width) {
 }
 
 std::optional<StoredOptions> DiskFreeWindow::RunOptionsDialog() {
-  ConfigWindow options(registry_, this);
+  ConfigWindow options(registry_, unstoredLanguage_, this);
   options.exec();
   // In the language just chosen.
   const std::optional<StoredOptions>& choice = options.Choice();

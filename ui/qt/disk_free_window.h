@@ -32,7 +32,8 @@ class DiskFreeWindow : public QDialog,
  public:
   DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
 
-  // Loads the settings and runs the first scan once the window shows.
+  // Loads the settings and runs the first scan once the window shows; the
+  // language the settings hold then stands where the store holds none.
   void Start();
   // Scans again, at once or once the scan under way has ended: for changes
   // of the system's drives, which the user did not ask for.
@@ -133,6 +134,7 @@ class DiskFreeWindow : public QDialog,
   // The size the store holds, which a save writes again only when it changed.
   QSize storedSize_;
   QSize fittedSize_;
+  Language unstoredLanguage_ = Language::German;
   std::vector<std::pair<QWidget*, QRect>> templatePlaces_;
   // The resolution the kept widths are shown at, from the window's font.
   int dpi_;

@@ -32,9 +32,12 @@ struct CommandResult {
   std::string output;
 };
 
+// In a German locale (the report's language where none is stored) unless
+// the command sets one of its own.
 CommandResult RunCommand(const std::string& command) {
   CommandResult result;
-  FILE* pipe = ::popen(command.c_str(), "r");
+  const std::string inGerman = "LC_ALL= LC_MESSAGES= LANGUAGE= LANG=de_DE.UTF-8 " + command;
+  FILE* pipe = ::popen(inGerman.c_str(), "r");
   if (pipe == nullptr) return result;
   std::array<char, 4096> buffer{};
   std::size_t read = 0;
@@ -247,7 +250,28 @@ TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage
   const CommandResult english = RunCommand(home + kReport + " --english");
   EXPECT_THAT(english.output, HasSubstr("total"));
   EXPECT_THAT(english.output, HasSubstr("used ["));
+  // With no language stored, any other locale's is English.
+  for (const char* locale : {"LANG=en_US.UTF-8 ", "LANG=C ", "LANG= "}) {
+    EXPECT_THAT(RunCommand(home + locale + kReport).output, HasSubstr("used [")) << locale;
+  }
   EXPECT_THAT(RunCommand(home + kReport + " --json").output, HasSubstr("\"drives\": ["));
+}
+
+// A stored language wins over the locale's.
+TEST(ReportCommand, AStoredLanguageWinsOverTheLocale) {
+  char folder[] = "/tmp/volarik-language.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string config = std::string(folder) + "/volarik";
+  ::mkdir(config.c_str(), 0700);
+  const std::string file = config + "/registry.reg";
+  std::ofstream(file, std::ios::binary)
+      << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Merrow Software\\Volarik]\n"
+         "\"sprache\"=hex(1):64,65,75,74,73,63,68,00,00,00,00\n";
+  const std::string run = std::string("XDG_CONFIG_HOME=") + folder + " LANG=en_US.UTF-8 " + kReport;
+  EXPECT_THAT(RunCommand(run).output, HasSubstr("belegt ["));
+  std::remove(file.c_str());
+  ::rmdir(config.c_str());
+  ::rmdir(folder);
 }
 
 TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {

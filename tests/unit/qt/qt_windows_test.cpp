@@ -188,6 +188,28 @@ TEST_F(QtWindows, StartInEnglishWithTheStoredWidths) {
   EXPECT_EQ(window->DriveList().header()->sectionSize(0), (200 * dpi + 48) / 96);
 }
 
+// The language the window starts with (on Linux the locale's) holds while
+// none is stored, in the window and in the options dialog; a stored one wins.
+TEST_F(QtWindows, TheStartingLanguageHoldsUntilOneIsStored) {
+  state.settings.language = Language::English;
+  auto window = Started();
+  EXPECT_EQ(window->ExitButton().text(), "&Exit");
+  WithModalDialog([&] { window->ConfigButton().click(); },
+                  [](QWidget& dialog) {
+                    EXPECT_TRUE(ChildWithText<QCheckBox>(dialog, "english").isChecked());
+                    ChildWithText<QPushButton>(dialog, "Cancel").click();
+                  });
+  window.reset();
+
+  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  key->SetValue("sprache", 1, reinterpret_cast<const std::uint8_t*>("deutsch\0\0\0"), 11);
+  key.reset();
+  state = ProcessState{};
+  state.settings.language = Language::English;
+  window = Started();
+  EXPECT_EQ(window->ExitButton().text(), "E&nde");
+}
+
 TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   auto window = Started();
   WithModalDialog([&] { window->ConfigButton().click(); },
@@ -347,6 +369,11 @@ TEST_F(QtWindows, InfoOpensTheAboutBox) {
                   [](QWidget& dialog) {
                     EXPECT_EQ(dialog.windowTitle(), "Info");
                     ChildWithText<QLabel>(dialog, "Version 1.11");
+                    ChildWithText<QLabel>(dialog, "Drive space for Linux");
+                    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+                      EXPECT_FALSE(label->text().contains(QStringLiteral("Windows")))
+                          << label->text().toStdString();
+                    }
                     ChildWithText<QLabel>(dialog, "Darf ohne Einschränkung weitergegeben werden.");
                     auto* picture = dialog.findChild<QLabel*>("picture");
                     ASSERT_NE(picture, nullptr);
