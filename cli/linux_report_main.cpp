@@ -22,7 +22,6 @@ class LinuxReport : public ReportPlatform {
     }
     return &*drives_;
   }
-  int LeftOut() const override { return drives_ ? drives_->Selection().leftOut : 0; }
   int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
   Registry& Store() override { return store_; }
   Language UnstoredLanguage() const override { return LanguageOfEnvironment(); }

@@ -247,7 +247,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
   return report;
 }
 
-std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unreadable) {
+std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
   using Json = nlohmann::ordered_json;
   Json report = {{"drives", Json::array()}};
   const std::size_t driveRows = table.rows.empty() ? 0 : table.rows.size() - 1;
@@ -294,7 +294,6 @@ std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unread
       }
     }
   }
-  report["leftOut"] = leftOut;
   report["unreadable"] = unreadable;
   // Texts that are no valid UTF-8 keep their valid parts; each invalid byte
   // becomes U+FFFD, so the document is always valid JSON.

@@ -20,8 +20,8 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
                              Language language, const ReportStyle& style);
 
 // Per drive its texts, mount point, type and bytes; then the sums and how
-// many drives were left out past Z and as not readable.
-std::string FormatJsonReport(const TableRecorder& table, int leftOut, int unreadable);
+// many drives were left out as not readable.
+std::string FormatJsonReport(const TableRecorder& table, int unreadable);
 
 // Terminal cells a UTF-8 text takes: two for a wide character, none for a
 // combining mark, one for anything else.

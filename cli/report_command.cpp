@@ -121,16 +121,13 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   }
 
   if (json) {
-    Put(platform, FormatJsonReport(table, platform.LeftOut(), platform.Unreadable()));
+    Put(platform, FormatJsonReport(table, platform.Unreadable()));
     return Finish(0);
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
   Put(platform, FormatTextReport(table, totals, settings.language, style));
-  // The counts of the file systems not listed, in the table's language.
-  if (const int leftOut = platform.LeftOut(); leftOut > 0) {
-    Put(platform, CountSentence(CountedText::PastZ, leftOut, settings.language) + "\n");
-  }
+  // The count of the file systems not listed, in the table's language.
   if (const int unreadable = platform.Unreadable(); unreadable > 0) {
     Put(platform, CountSentence(CountedText::Unreadable, unreadable, settings.language) + "\n");
   }

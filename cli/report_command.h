@@ -14,8 +14,6 @@ class ReportPlatform {
   // The drives, asked when first wanted (not for --help or --version); null,
   // with a line on standard error, when the system cannot list them.
   virtual DriveQueries* Drives() = 0;
-  // Drives the report had no letter for.
-  virtual int LeftOut() const { return 0; }
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
   // The settings store, only read.

@@ -33,3 +33,9 @@ inline constexpr int kDriveCount = 26;
 
 // By drive number less one: A is 0, Z is 25.
 using DriveAnswerTable = std::array<DriveAnswers, kDriveCount>;
+
+// A drive a scan shows, with the root it was asked by.
+struct ListedDrive {
+  std::string root;
+  DriveAnswers answers;
+};

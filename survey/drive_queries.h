@@ -1,20 +1,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "survey/drive_answers.h"
 
-// What the scan asks the system about drives. Drives are numbered 1 (A) to
-// 26 (Z); a root path is the letter, a colon and a backslash ("C:\").
+// What the scan asks the system about drives. On a system with letters
+// drives are numbered 1 (A) to 26 (Z) and a root path is the letter, a colon
+// and a backslash ("C:\"); a system without them names its drives' roots
+// itself, as many as it has.
 class DriveQueries {
  public:
   virtual ~DriveQueries() = default;
 
+  // The drives a scan shows, in row order, with their answers: here those
+  // of AskDrives whose root opens, in letter order. A system without letters
+  // lists every drive it has (floppies only when firstDrive is 1). Inline,
+  // below: with no key function every user of the interface may have its
+  // type information.
+  virtual std::vector<ListedDrive> ListDrives(int firstDrive);
+
   // The answers of drives firstDrive to 26; the drives before firstDrive are
   // not asked. This asks one drive after the other; a system whose drives can
   // keep an answer back asks them all at once and stops waiting at
-  // kScanDeadline. Inline, below: with no key function every user of the
-  // interface may have its type information.
+  // kScanDeadline.
   virtual DriveAnswerTable AskDrives(int firstDrive);
 
   // The drive column's text: the letter and colon, or where a system has no
@@ -25,8 +34,8 @@ class DriveQueries {
   // system says so; empty otherwise.
   virtual std::string DriveSource(const std::string& /*root*/) { return {}; }
 
-  // How many drives of the last asking the table could not show (past Z, or
-  // not readable by the user); a system with letters has none.
+  // How many drives of the last asking the table could not show (not
+  // readable by the user); a system with letters has none.
   virtual int LeftOut() const { return 0; }
 
   // The single queries, which AskDrive puts in order. None changes the
@@ -77,6 +86,17 @@ void AskDrive(DriveQueries& queries, const std::string& root, DriveAnswers& answ
   if (answers.type != kDriveRemote) return;
   if (std::string unc; queries.DrivePathToUnc(root, unc)) answers.unc = std::move(unc);
   publish(answers);
+}
+
+inline std::vector<ListedDrive> DriveQueries::ListDrives(int firstDrive) {
+  const DriveAnswerTable answers = AskDrives(firstDrive);
+  std::vector<ListedDrive> listed;
+  for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
+    if (answers[driveNumber - 1].rootOpens) {
+      listed.push_back({RootPath(driveNumber), answers[driveNumber - 1]});
+    }
+  }
+  return listed;
 }
 
 inline DriveAnswerTable DriveQueries::AskDrives(int firstDrive) {

@@ -42,11 +42,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   int row = 0;
   std::int64_t sums[kFigureColumnCount] = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
-  const DriveAnswerTable answers = drives.AskDrives(firstDrive);
-  for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
-    const DriveAnswers& drive = answers[driveNumber - 1];
-    if (!drive.rootOpens) continue;
-    const std::string root = RootPath(driveNumber);
+  for (const auto& [root, drive] : drives.ListDrives(firstDrive)) {
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 

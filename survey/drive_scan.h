@@ -7,9 +7,10 @@
 #include "survey/scan_host.h"
 #include "survey/usage_totals.h"
 
-// Rebuilds the host's drive table: one row per drive whose root opens, in
-// letter order, then the sum row; stores the sums in `totals` and has the
-// window repainted. A and B are asked only with floppies on. All drives are
+// Rebuilds the host's drive table: one row per drive the queries list, in
+// their order (letter order where drives have letters), then the sum row;
+// stores the sums in `totals` and has the window repainted. Floppies (A and
+// B) are asked only with floppies on. All drives are
 // asked before the first row is made, so a drive that does not answer costs
 // the scan no more than the drive queries' deadline.
 void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& settings,

@@ -39,8 +39,6 @@ struct CountedForms {
 constexpr CountedForms kCountedTexts[] = {
     {{"# weiteres Dateisystem nicht gezeigt", "# more file system not listed"},
      {"# weitere Dateisysteme nicht gezeigt", "# more file systems not listed"}},
-    {{"(# weiteres Dateisystem nach Z nicht gezeigt)", "(# more file system past Z not listed)"},
-     {"(# weitere Dateisysteme nach Z nicht gezeigt)", "(# more file systems past Z not listed)"}},
     {{"(# Dateisystem nicht lesbar, nicht gezeigt)", "(# file system not readable, not listed)"},
      {"(# Dateisysteme nicht lesbar, nicht gezeigt)", "(# file systems not readable, not listed)"}},
 };

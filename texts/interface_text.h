@@ -33,7 +33,7 @@ const char* LookupText(InterfaceText key, Language language);
 // The sentences that count file systems the table leaves out, said beside
 // the native window's status and under the report: a table of their own,
 // which the Windows window, with no such sentence, does not carry.
-enum class CountedText : int { LeftOutOfWindow, PastZ, Unreadable, Count };
+enum class CountedText : int { LeftOutOfWindow, Unreadable, Count };
 
 // The sentence for `count`, in its singular or plural form.
 std::string CountSentence(CountedText key, int count, Language language);

@@ -43,10 +43,10 @@ TEST(LookupText, WritesTheUmlautAsTheSingleByteFC) {
 }
 
 TEST(CountSentence, TakesTheFormForTheCountAndShowsIt) {
-  EXPECT_EQ(CountSentence(CountedText::PastZ, 1, Language::German),
-            "(1 weiteres Dateisystem nach Z nicht gezeigt)");
-  EXPECT_EQ(CountSentence(CountedText::PastZ, 976, Language::German),
-            "(976 weitere Dateisysteme nach Z nicht gezeigt)");
+  EXPECT_EQ(CountSentence(CountedText::Unreadable, 1, Language::German),
+            "(1 Dateisystem nicht lesbar, nicht gezeigt)");
+  EXPECT_EQ(CountSentence(CountedText::Unreadable, 976, Language::German),
+            "(976 Dateisysteme nicht lesbar, nicht gezeigt)");
   EXPECT_EQ(CountSentence(CountedText::Unreadable, 1, Language::English),
             "(1 file system not readable, not listed)");
   EXPECT_EQ(CountSentence(CountedText::LeftOutOfWindow, 2, Language::English),

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "survey/drive_image.h"
 
@@ -233,26 +234,16 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   return candidates;
 }
 
-DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
-                             const DeviceFacts& facts) {
+DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts) {
   DriveSelection selection;
-  char nextFloppy = 'A';
-  char nextDrive = 'C';
-  for (const MountEntry* entry : mounts) {
-    const MountEntry& mount = *entry;
-    char letter = 0;
-    if (IsFloppy(mount) && nextFloppy <= 'B') {
-      letter = nextFloppy++;
-    } else if (nextDrive <= 'Z') {
-      letter = nextDrive++;
-    } else {
-      ++selection.leftOut;
-      continue;
-    }
-    selection.drives.push_back({letter, mount, TypeOf(mount, facts), facts.label(mount)});
+  std::unordered_set<std::string_view> points;
+  for (const MountEntry* mount : mounts) {
+    if (!points.insert(mount->target).second) continue;
+    selection.drives.push_back(
+        {*mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
   }
-  std::sort(selection.drives.begin(), selection.drives.end(),
-            [](const LinuxDrive& a, const LinuxDrive& b) { return a.letter < b.letter; });
+  std::stable_partition(selection.drives.begin(), selection.drives.end(),
+                        [](const LinuxDrive& drive) { return drive.floppy; });
   return selection;
 }
 
@@ -262,5 +253,5 @@ DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
   for (const CandidateMount& candidate : CandidateMounts(table)) {
     if (!keep || keep(*candidate.mount)) kept.push_back(candidate.mount);
   }
-  return AssignLetters(kept, facts);
+  return OrderDrives(kept, facts);
 }

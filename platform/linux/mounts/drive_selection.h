@@ -7,19 +7,18 @@
 
 #include "platform/linux/mounts/mount_table.h"
 
-// Which mounted file systems are drives, and their letters and types.
+// Which mounted file systems are drives, in which order, and their types.
 
-// A mounted file system the user cares about, with its drive letter.
+// A mounted file system the user cares about.
 struct LinuxDrive {
-  char letter = 0;
   MountEntry mount;
   std::uint32_t type = 0;  // a DriveTypeCode
   std::string label;
+  bool floppy = false;  // shown only with floppies on
 };
 
 struct DriveSelection {
   std::vector<LinuxDrive> drives;
-  int leftOut = 0;     // drives past Z
   int unreadable = 0;  // mounts the user may not read
 };
 
@@ -47,10 +46,10 @@ struct CandidateMount {
 // device's first mount. None of them is asked anything.
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
-// Floppies take A and B, the rest C to Z in order; the rest are left out.
-DriveSelection AssignLetters(const std::vector<const MountEntry*>& mounts,
-                             const DeviceFacts& facts);
+// Every mount, floppies first, then the rest in their order; one per mount
+// point (the first).
+DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);
 
-// The candidates that `keep` keeps, with their letters.
+// The candidates that `keep` keeps, in order.
 DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep = {});

@@ -4,15 +4,15 @@ void MountDriveQueries::SurveyAhead() {
   ahead_ = std::async(std::launch::async, [options = options_] { return MountSurvey(options); });
 }
 
-DriveAnswerTable MountDriveQueries::AskDrives(int firstDrive) {
-  DriveAnswerTable answers;
+std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {
+  std::vector<ListedDrive> answers;
   runAsking_([&] {
     if (ahead_.valid()) {
       current_.emplace(ahead_.get());
     } else {
       current_.emplace(options_);
     }
-    answers = current_->AskDrives(firstDrive);
+    answers = current_->ListDrives(firstDrive);
   });
   return answers;
 }
@@ -22,9 +22,7 @@ MountSurvey& MountDriveQueries::Current() {
   return *current_;
 }
 
-int MountDriveQueries::LeftOut() const {
-  return current_ ? current_->Selection().leftOut + current_->Selection().unreadable : 0;
-}
+int MountDriveQueries::LeftOut() const { return current_ ? current_->Selection().unreadable : 0; }
 
 std::string MountDriveQueries::DriveName(const std::string& root) {
   return Current().DriveName(root);

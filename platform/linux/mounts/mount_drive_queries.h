@@ -25,7 +25,7 @@ class MountDriveQueries : public DriveQueries {
   // takes its answers.
   void SurveyAhead();
 
-  DriveAnswerTable AskDrives(int firstDrive) override;
+  std::vector<ListedDrive> ListDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;
   std::string DriveSource(const std::string& root) override;
   int LeftOut() const override;

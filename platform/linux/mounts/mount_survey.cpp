@@ -59,42 +59,49 @@ MountSurvey::MountSurvey(Options options) {
       answerOfKept.emplace(candidates[i].mount->target, answer);
     }
   }
-  selection_ = AssignLetters(kept, options.facts);
-  // The answers of the drives with a letter only, by their mount point.
-  for (const LinuxDrive& drive : selection_.drives) {
-    const auto answer = answerOfKept.find(drive.mount.target);
-    space_[drive.mount.target] =
-        answer != answerOfKept.end() ? std::optional(answer->second->space) : std::nullopt;
+  selection_ = OrderDrives(kept, options.facts);
+  for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
+    const std::string& target = selection_.drives[i].mount.target;
+    driveOf_.emplace(target, i);
+    const auto answer = answerOfKept.find(target);
+    spaces_.push_back(answer != answerOfKept.end() ? std::optional(answer->second->space)
+                                                   : std::nullopt);
   }
   selection_.unreadable = unreadable;
 }
 
-const LinuxDrive* MountSurvey::DriveOfLetter(char letter) const {
-  for (const LinuxDrive& drive : selection_.drives) {
-    if (drive.letter == letter) return &drive;
-  }
-  return nullptr;
+const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {
+  const auto found = driveOf_.find(mountPoint);
+  return found != driveOf_.end() ? &selection_.drives[found->second] : nullptr;
 }
 
-const std::optional<MountSpace>& MountSurvey::SpaceOf(char letter) const {
+const std::optional<MountSpace>& MountSurvey::SpaceOf(const std::string& mountPoint) const {
   static const std::optional<MountSpace> none;
-  const LinuxDrive* drive = DriveOfLetter(letter);
-  if (drive == nullptr) return none;
-  const auto found = space_.find(drive->mount.target);
-  return found != space_.end() ? found->second : none;
+  const auto found = driveOf_.find(mountPoint);
+  return found != driveOf_.end() ? spaces_[found->second] : none;
 }
 
-bool MountSurvey::RootOpens(const std::string& root) {
-  return DriveOfLetter(root.at(0)) != nullptr;
+std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
+  std::vector<ListedDrive> listed;
+  listed.reserve(selection_.drives.size());
+  for (const LinuxDrive& drive : selection_.drives) {
+    if (drive.floppy && firstDrive > 1) continue;
+    ListedDrive& entry = listed.emplace_back();
+    entry.root = drive.mount.target;
+    AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
+  }
+  return listed;
 }
+
+bool MountSurvey::RootOpens(const std::string& root) { return DriveOf(root) != nullptr; }
 
 std::uint32_t MountSurvey::DriveType(const std::string& root) {
-  const LinuxDrive* drive = DriveOfLetter(root.at(0));
+  const LinuxDrive* drive = DriveOf(root);
   return drive != nullptr ? drive->type : kDriveNoRootDir;
 }
 
 bool MountSurvey::FreeSpace(const std::string& root, ClusterCounts& counts) {
-  const auto& space = SpaceOf(root.at(0));
+  const auto& space = SpaceOf(root);
   if (!space) return false;
   counts = CountsOfFileSystem(*space);
   return true;
@@ -102,7 +109,7 @@ bool MountSurvey::FreeSpace(const std::string& root, ClusterCounts& counts) {
 
 bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
                                     std::string& fileSystem) {
-  const LinuxDrive* drive = DriveOfLetter(root.at(0));
+  const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
   label = drive->label;
   fileSystem = drive->mount.fileSystemType;
@@ -110,7 +117,7 @@ bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
 }
 
 bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
-  const LinuxDrive* drive = DriveOfLetter(root.at(0));
+  const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
   const auto converted = UncOfSource(drive->mount.source);
   if (!converted) return false;
@@ -119,12 +126,12 @@ bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
 }
 
 std::string MountSurvey::DriveName(const std::string& root) {
-  const LinuxDrive* drive = DriveOfLetter(root.at(0));
-  return drive != nullptr ? drive->mount.target : root.substr(0, 2);
+  const LinuxDrive* drive = DriveOf(root);
+  return drive != nullptr ? drive->mount.target : root;
 }
 
 std::string MountSurvey::DriveSource(const std::string& root) {
-  const LinuxDrive* drive = DriveOfLetter(root.at(0));
+  const LinuxDrive* drive = DriveOf(root);
   return drive != nullptr ? drive->mount.source : std::string{};
 }
 

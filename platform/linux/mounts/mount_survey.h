@@ -17,9 +17,9 @@
 ClusterCounts CountsOfFileSystem(const MountSpace& space);
 
 // One survey of the mounts, made when it is built: the mount table read once
-// and every mount asked once; its drives are the selected mounts, and the
-// root of every drive with a letter opens. All of the mounts are asked at
-// once, in an asker process, under one deadline; a mount whose asker of an
+// and every mount asked once; its drives are the selected mounts, every one
+// of them, each by its mount point as its root. All of the mounts are asked
+// at once, in an asker process, under one deadline; a mount whose asker of an
 // earlier scan or run is still stuck is not asked again and counts as not
 // answering. MountDriveQueries makes a new one for every scan.
 class MountSurvey : public DriveQueries {
@@ -38,10 +38,12 @@ class MountSurvey : public DriveQueries {
   const DriveSelection& Selection() const { return selection_; }
   // False when the mount table could not be read: then there are no drives.
   bool MountTableRead() const { return mountTableRead_; }
-  const LinuxDrive* DriveOfLetter(char letter) const;
+  // The drive on this mount point, or null.
+  const LinuxDrive* DriveOf(const std::string& mountPoint) const;
   // The free-space answer of a drive, as the scan got it.
-  const std::optional<MountSpace>& SpaceOf(char letter) const;
+  const std::optional<MountSpace>& SpaceOf(const std::string& mountPoint) const;
 
+  std::vector<ListedDrive> ListDrives(int firstDrive) override;
   bool RootOpens(const std::string& root) override;
   std::uint32_t DriveType(const std::string& root) override;
   bool FreeSpace(const std::string& root, ClusterCounts& counts) override;
@@ -54,7 +56,8 @@ class MountSurvey : public DriveQueries {
  private:
   DriveSelection selection_;
   bool mountTableRead_ = false;
-  std::map<std::string, std::optional<MountSpace>> space_;  // by mount point
+  std::vector<std::optional<MountSpace>> spaces_;  // by drive
+  std::map<std::string, std::size_t> driveOf_;     // by mount point
 };
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"

@@ -152,10 +152,9 @@ TEST_F(LinuxScan, ShowsMountPointsTypesAndFigures) {
   EXPECT_EQ(host.rows[0].cells[5], "25");
   EXPECT_EQ(host.rows.back().cells[3], "700");
   std::vector<std::string> sources;
-  for (char letter = 'C'; letter <= 'I'; ++letter)
-    sources.push_back(drives.DriveSource({letter, ':', '\\'}));
+  for (const auto& row : host.rows) sources.push_back(drives.DriveSource(row.cells[2]));
   EXPECT_THAT(sources, ElementsAre("/dev/sda2", "/dev/sda1", "/dev/sdb1", "fileserver:/export/home",
-                                   "//nas/music", "tmpfs", "/dev/sr0"));
+                                   "//nas/music", "tmpfs", "/dev/sr0", ""));
 }
 
 TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
@@ -204,8 +203,8 @@ TEST_F(LinuxScan, AMountWithoutBlocksIsNoDrive) {
     return 0;
   };
   MountSurvey drives(options);
-  ASSERT_NE(drives.DriveOfLetter('H'), nullptr);
-  EXPECT_EQ(drives.DriveOfLetter('H')->mount.target, "/media/cdrom");
+  EXPECT_EQ(drives.DriveOf("/tmp"), nullptr);
+  ASSERT_NE(drives.DriveOf("/media/cdrom"), nullptr);
 }
 
 TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
@@ -251,7 +250,7 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
                                   "/mnt/9p", "/mnt/usb", "/mnt/remote", "/mnt/remote/sub",
                                   "/mnt/remote/sub/disk", "/mnt/layers"));
   EXPECT_EQ(drives.Selection().unreadable, 1);
-  EXPECT_EQ(drives.DriveOfLetter('G')->type, kDriveRemote);  // 9p
+  EXPECT_EQ(drives.DriveOf("/mnt/9p")->type, kDriveRemote);
   const std::vector<std::string> all = asked.Lines();
   EXPECT_EQ(std::count(all.begin(), all.end(), "/net"), 0);
   EXPECT_EQ(std::count(all.begin(), all.end(), "/proc"), 0);
@@ -280,8 +279,8 @@ TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
   };
   for (int run = 0; run < 3; ++run) {
     MountSurvey drives(options);
-    EXPECT_FALSE(drives.SpaceOf('F').has_value()) << run;
-    EXPECT_TRUE(drives.SpaceOf('G').has_value()) << run;
+    EXPECT_FALSE(drives.SpaceOf("/home/anna/nfs").has_value()) << run;
+    EXPECT_TRUE(drives.SpaceOf("/mnt/share").has_value()) << run;
   }
   EXPECT_EQ(timesAsked(), 1);
   // A record another user could have written is not trusted.

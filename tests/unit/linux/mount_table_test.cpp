@@ -33,7 +33,6 @@ DeviceFacts FakeFacts(std::map<std::string, std::string> labels = {},
 }
 
 struct Listed {
-  char letter;
   std::string target;
   std::uint32_t type;
   std::string label;
@@ -41,14 +40,13 @@ struct Listed {
 };
 
 void PrintTo(const Listed& listed, std::ostream* out) {
-  *out << listed.letter << " " << listed.target << " type " << listed.type << " '" << listed.label
-       << "'";
+  *out << listed.target << " type " << listed.type << " '" << listed.label << "'";
 }
 
 std::vector<Listed> ListOf(const DriveSelection& selection) {
   std::vector<Listed> listed;
   for (const LinuxDrive& drive : selection.drives) {
-    listed.push_back({drive.letter, drive.mount.target, drive.type, drive.label});
+    listed.push_back({drive.mount.target, drive.type, drive.label});
   }
   return listed;
 }
@@ -58,23 +56,20 @@ TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
       SelectDrives(*ReadMountTable(Fixture("desktop")),
                    FakeFacts({{"/dev/sda2", "System"}, {"/dev/sdb1", "USB STICK"}}, {"/dev/sdb1"}));
   EXPECT_THAT(ListOf(selection),
-              ElementsAre(Listed{'A', "/media/floppy", kDriveRemovable, ""},
-                          Listed{'C', "/", kDriveFixed, "System"},
-                          Listed{'D', "/boot/efi", kDriveFixed, ""},
-                          Listed{'E', "/media/anna/USB STICK", kDriveRemovable, "USB STICK"},
-                          Listed{'F', "/home/anna/nfs", kDriveRemote, ""},
-                          Listed{'G', "/mnt/share", kDriveRemote, ""},
-                          Listed{'H', "/tmp", kDriveRamDisk, ""},
-                          Listed{'I', "/media/cdrom", kDriveCdRom, ""}));
-  EXPECT_EQ(selection.leftOut, 0);
+              ElementsAre(Listed{"/media/floppy", kDriveRemovable, ""},
+                          Listed{"/", kDriveFixed, "System"}, Listed{"/boot/efi", kDriveFixed, ""},
+                          Listed{"/media/anna/USB STICK", kDriveRemovable, "USB STICK"},
+                          Listed{"/home/anna/nfs", kDriveRemote, ""},
+                          Listed{"/mnt/share", kDriveRemote, ""}, Listed{"/tmp", kDriveRamDisk, ""},
+                          Listed{"/media/cdrom", kDriveCdRom, ""}));
 }
 
 TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
   const DriveSelection selection =
       SelectDrives(*ReadMountTable(Fixture("container-host")), FakeFacts());
   EXPECT_THAT(ListOf(selection),
-              ElementsAre(Listed{'C', "/", kDriveFixed, ""}, Listed{'D', "/var", kDriveFixed, ""},
-                          Listed{'E', "/mnt/layers", kDriveFixed, ""}));
+              ElementsAre(Listed{"/", kDriveFixed, ""}, Listed{"/var", kDriveFixed, ""},
+                          Listed{"/mnt/layers", kDriveFixed, ""}));
 }
 
 // The tables the kernel wrote for stacked mounts, a mount propagated under
@@ -133,19 +128,20 @@ TEST(SelectDrives, FuseFileSystemsWithStorage) {
 TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
   const DriveSelection selection =
       SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
-  EXPECT_THAT(ListOf(selection), ElementsAre(Listed{'C', "/", kDriveFixed, ""},
-                                             Listed{'D', "/media/My Disk", kDriveFixed, "My Disk"},
-                                             Listed{'E', "/mnt/tab\there", kDriveFixed, ""},
-                                             Listed{'F', "/mnt/back\\slash", kDriveFixed, ""}));
+  EXPECT_THAT(ListOf(selection), ElementsAre(Listed{"/", kDriveFixed, ""},
+                                             Listed{"/media/My Disk", kDriveFixed, "My Disk"},
+                                             Listed{"/mnt/tab\there", kDriveFixed, ""},
+                                             Listed{"/mnt/back\\slash", kDriveFixed, ""}));
 }
 
-TEST(SelectDrives, LeavesOutDrivesPastZAndCountsThem) {
+// Letters are a Windows notion: every file system is a drive, in table order.
+TEST(SelectDrives, ListsEveryFileSystem) {
   const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("many")), FakeFacts());
-  ASSERT_EQ(selection.drives.size(), 24u);
-  EXPECT_EQ(selection.drives.front().letter, 'C');
-  EXPECT_EQ(selection.drives.back().letter, 'Z');
-  EXPECT_EQ(selection.drives.back().mount.target, "/mnt/t22");
-  EXPECT_EQ(selection.leftOut, 7);
+  std::vector<std::string> targets;
+  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount.target);
+  std::vector<std::string> expected = {"/"};
+  for (int i = 0; i < 30; ++i) expected.push_back("/mnt/t" + std::to_string(i));
+  EXPECT_EQ(targets, expected);
 }
 
 TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
@@ -153,7 +149,6 @@ TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
       SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts(),
                    [](const MountEntry& mount) { return mount.target != "/media/My Disk"; });
   ASSERT_EQ(selection.drives.size(), 3u);
-  EXPECT_EQ(selection.drives[1].letter, 'D');
   EXPECT_EQ(selection.drives[1].mount.target, "/mnt/tab\there");
 }
 

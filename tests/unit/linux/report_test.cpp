@@ -127,22 +127,63 @@ TEST(ReportCommand, ColourFollowsNoColorAndTerm) {
   EXPECT_FALSE(coloured("TERM=dumb"));
 }
 
-// Past Z the report says, in its language, how many it leaves out. Needs
-// root for a private mount namespace with 30 more file systems.
-TEST(ReportCommand, SaysInItsLanguageHowManyArePastZ) {
+// The report's JSON after `setup` has mounted file systems under $d, a
+// folder of its own, in a private mount namespace that ends with the run;
+// the drives under $d by their mount point below it, and whether every
+// drive shown is counted in the sums once. Needs root (empty otherwise).
+struct NamespaceReport {
+  int status = -1;
+  std::string output;
+  std::map<std::string, nlohmann::json> drives;
+  bool sumsCountEveryDrive = false;
+};
+
+NamespaceReport ReportInANamespace(const std::string& setup) {
+  const std::string script =
+      "d=$(mktemp -d /tmp/volarik-ns-XXXXXX) && echo \"$d\" && export XDG_RUNTIME_DIR=$d && "
+      "daemons= && " +
+      setup + " && timeout 30 " + kReport +
+      " --json; "
+      "for p in $daemons; do kill $p; done; "
+      "awk -v d=\"$d/\" \"index(\\$5, d) == 1 { print \\$5 }\" /proc/self/mountinfo | sort -r | "
+      "xargs -r -n 1 umount -l; rm -rf \"$d\"";
+  NamespaceReport report;
+  const CommandResult run = RunWithOwnMounts(script);
+  report.status = run.status;
+  report.output = run.output;
+  const std::size_t newline = report.output.find('\n');
+  const std::size_t json = report.output.find('{');
+  if (newline == std::string::npos || json == std::string::npos) return report;
+  const std::string folder = report.output.substr(0, newline) + "/";
+  const auto document = nlohmann::json::parse(report.output.substr(json), nullptr, false);
+  if (document.is_discarded()) return report;
+  std::int64_t total = 0;
+  for (const auto& drive : document["drives"]) {
+    const std::string point = drive["mountPoint"];
+    if (point.rfind(folder, 0) == 0) report.drives[point.substr(folder.size())] = drive;
+    const std::string figure = drive["total"];
+    if (figure.find(',') == std::string::npos) total += std::strtoll(figure.c_str(), nullptr, 10);
+  }
+  report.sumsCountEveryDrive = document["sums"]["totalMB"] == total;
+  return report;
+}
+
+// Every file system once: forty of them, two stacked on one point, a bind;
+// each row counted once in the sums.
+TEST(ReportCommand, EveryFileSystemOnceInAPrivateNamespace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
-  const std::string mounts =
-      "d=$(mktemp -d) && for i in $(seq 30); do mkdir $d/$i && mount -t tmpfs -o size=1m volarik "
-      "$d/$i; done && " +
-      kReport;
-  const std::string cleanup = "; umount $d/*; rm -rf $d";
-  const CommandResult german = RunWithOwnMounts(mounts + cleanup);
-  if (german.status == kNoNamespace) GTEST_SKIP() << german.output;
-  EXPECT_THAT(german.output,
-              testing::ContainsRegex("\\([0-9]+ weitere Dateisysteme nach Z nicht gezeigt\\)"));
-  const CommandResult english = RunWithOwnMounts(mounts + " --english" + cleanup);
-  EXPECT_THAT(english.output,
-              testing::ContainsRegex("\\([0-9]+ more file systems past Z not listed\\)"));
+  const NamespaceReport report = ReportInANamespace(
+      "for i in $(seq 40); do mkdir $d/f$i && mount -t tmpfs -o size=${i}m f$i $d/f$i; done && "
+      "mkdir $d/st $d/data $d/again && "
+      "mount -t tmpfs -o size=100m lower $d/st && mount -t tmpfs -o size=300m upper $d/st && "
+      "mount -t tmpfs -o size=50m data $d/data && mount --bind $d/data $d/again");
+  if (report.status == kNoNamespace) GTEST_SKIP() << report.output;
+  std::map<std::string, std::string> totals;
+  for (const auto& [point, drive] : report.drives) totals[point] = drive["total"];
+  std::map<std::string, std::string> expected = {{"st", "300"}, {"data", "50"}};
+  for (int i = 1; i <= 40; ++i) expected["f" + std::to_string(i)] = std::to_string(i);
+  EXPECT_EQ(totals, expected) << report.output;
+  EXPECT_TRUE(report.sumsCountEveryDrive) << report.output;
 }
 
 // The figures a case's script prints as "word: number" lines.
@@ -466,7 +507,7 @@ TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
           for (const LinuxDrive& drive : drives.Selection().drives) {
             if (drive.mount.target.rfind(root, 0) != 0) continue;
             lines += drive.mount.target.substr(root.size());
-            const auto& space = drives.SpaceOf(drive.letter);
+            const auto& space = drives.SpaceOf(drive.mount.target);
             if (space) {
               const ClusterCounts counts = CountsOfFileSystem(*space);
               lines += " table " +
@@ -565,7 +606,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   RunDriveScan(drives, table, settings, totals);
   EXPECT_EQ(table.rows[0].cells[4], "0");
 
-  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0, 0));
+  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0));
   const auto& list = json["drives"];
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0]["name"], "Bad\xEF\xBF\xBD\x1b[31m");
