@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,16 +25,35 @@ struct FakeDrive {
   HANDLE blockFreeSpace = nullptr;
   const wchar_t* remoteName = nullptr;
   const wchar_t* label = L"LABEL";
-  // Every call of this drive takes this long: a share that answers late.
-  DWORD delay = 0;
+  // Its type, free-space and volume calls return only once all three are
+  // under way: a share that answers in full only when they are asked side
+  // by side.
+  bool answersTogether = false;
   // The call of this name waits for `block`: a share whose lookups hang.
   const char* blockedCall = nullptr;
   HANDLE block = nullptr;
 };
 
+// How long a case waits for what it expects before it gives up: far more
+// than any scan waits.
+constexpr DWORD kGiveUp = 20000;
+
 std::mutex callsLock;
 std::map<char, FakeDrive> fakeDrives;
 std::vector<std::string> calls;
+// The calls under way of a drive that answers together, and whether all
+// three are.
+LONG togetherUnderWay = 0;
+HANDLE allTogether = nullptr;
+
+// Whether the last of the scan's waits (handed to the queries) ended with
+// every call of the scan answered.
+bool scanEndedAnswered = false;
+
+bool RecordingWait(HANDLE event, DWORD milliseconds) {
+  scanEndedAnswered = ::WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+  return scanEndedAnswered;
+}
 
 const FakeDrive* DriveAt(LPCSTR path) {
   const auto found = fakeDrives.find(path[0]);
@@ -47,7 +67,11 @@ void Record(const char* call, LPCSTR path) {
   }
   const FakeDrive* drive = DriveAt(path);
   if (drive == nullptr) return;
-  if (drive->delay != 0) ::Sleep(drive->delay);
+  const std::string name = call;
+  if (drive->answersTogether && (name == "type" || name == "free space" || name == "volume")) {
+    if (::InterlockedIncrement(&togetherUnderWay) == 3) ::SetEvent(allTogether);
+    ::WaitForSingleObject(allTogether, kGiveUp);
+  }
   if (drive->blockedCall != nullptr && std::string(call) == drive->blockedCall) {
     ::WaitForSingleObject(drive->block, INFINITE);
   }
@@ -133,6 +157,26 @@ class Win32Drives : public testing::Test {
   void SetUp() override {
     fakeDrives.clear();
     calls.clear();
+    togetherUnderWay = 0;
+    allTogether = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  }
+  void TearDown() override { ::CloseHandle(allTogether); }
+  // Scans until `answered` holds of a scan's answers (the calls that were
+  // stuck have returned, so the drives are asked again); false when it
+  // does not within kGiveUp.
+  static bool ScanUntil(Win32DriveQueries& queries,
+                        const std::function<bool(const DriveAnswerTable&)>& answered) {
+    const DWORD start = ::GetTickCount();
+    while (!answered(queries.AskDrives(3))) {
+      if (::GetTickCount() - start > kGiveUp) return false;
+      ::Sleep(20);
+    }
+    return true;
+  }
+  static bool AnswersAgain(Win32DriveQueries& queries, char letter) {
+    return ScanUntil(queries, [letter](const DriveAnswerTable& answers) {
+      return answers[letter - 'A'].counts.has_value();
+    });
   }
   std::vector<std::string> CallsOf(char letter) {
     const std::lock_guard lock(callsLock);
@@ -220,14 +264,14 @@ TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
   fakeDrives['N'].blockFreeSpace = release;
   fakeDrives['P'] = {DRIVE_REMOTE};
   fakeDrives['P'].blockFreeSpace = release;
-  Win32DriveQueries queries(system);
-  const DWORD start = ::GetTickCount();
+  Win32DriveQueries queries(system, RecordingWait);
   const DriveAnswerTable answers = queries.AskDrives(3);
-  const DWORD waited = ::GetTickCount() - start;
 
-  // Both dead drives share one deadline.
-  EXPECT_GE(waited + 50, static_cast<DWORD>(kScanDeadline.count()));
-  EXPECT_LT(waited, static_cast<DWORD>(2 * kScanDeadline.count()));
+  // The scan ended at its deadline with both dead drives asked: side by
+  // side, since neither call returns before the release.
+  EXPECT_FALSE(scanEndedAnswered);
+  EXPECT_THAT(CallsOf('N'), testing::Contains("free space N:\\"));
+  EXPECT_THAT(CallsOf('P'), testing::Contains("free space P:\\"));
   EXPECT_TRUE(answers['C' - 'A'].counts);
   EXPECT_TRUE(answers['C' - 'A'].volume);
   for (char letter : {'N', 'P'}) {
@@ -239,41 +283,40 @@ TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
   }
 
   // Answering late, the threads write only into what they hold themselves,
-  // and the next scan is not held up by them.
+  // and once they have, the drives are asked again.
   ::SetEvent(release);
   fakeDrives['N'].blockFreeSpace = nullptr;
   fakeDrives['P'].blockFreeSpace = nullptr;
-  ::Sleep(100);
-  const DriveAnswerTable again = queries.AskDrives(3);
-  EXPECT_TRUE(again['N' - 'A'].counts);
+  EXPECT_TRUE(AnswersAgain(queries, 'N'));
+  EXPECT_TRUE(AnswersAgain(queries, 'P'));
   ::CloseHandle(release);
 }
 
 // A drive still blocked from an earlier scan is not asked again: a hundred
-// rescans with a dead share make no new call of it and wait for nothing,
-// and it shows as the first scan left it. Once it answers, it is asked again.
+// rescans with a dead share make no new call of it and wait for nothing
+// (each ends with all it asked answered), and it shows as the first scan
+// left it. Once it answers, it is asked again.
 TEST_F(Win32Drives, ADriveStillBlockedIsNotAskedAgain) {
   const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   fakeDrives['C'] = {};
   fakeDrives['N'] = {DRIVE_REMOTE};
   fakeDrives['N'].blockFreeSpace = release;
-  Win32DriveQueries queries(system);
+  Win32DriveQueries queries(system, RecordingWait);
   const DriveAnswers first = queries.AskDrives(3)['N' - 'A'];
-  const DWORD start = ::GetTickCount();
   for (int scan = 0; scan < 100; ++scan) {
+    scanEndedAnswered = false;
     const DriveAnswerTable again = queries.AskDrives(3);
+    EXPECT_TRUE(scanEndedAnswered) << scan;
     EXPECT_TRUE(again['C' - 'A'].counts) << scan;
     EXPECT_EQ(again['N' - 'A'].rootOpens, first.rootOpens) << scan;
     EXPECT_FALSE(again['N' - 'A'].counts) << scan;
   }
-  EXPECT_LT(::GetTickCount() - start, static_cast<DWORD>(kScanDeadline.count()));
   const auto asked = CallsOf('N');
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "free space N:\\"), 1);
 
   ::SetEvent(release);
   fakeDrives['N'].blockFreeSpace = nullptr;
-  for (int wait = 0; wait < 100 && !queries.AskDrives(3)['N' - 'A'].counts; ++wait) ::Sleep(20);
-  EXPECT_TRUE(queries.AskDrives(3)['N' - 'A'].counts);
+  EXPECT_TRUE(AnswersAgain(queries, 'N'));
   ::CloseHandle(release);
 }
 
@@ -303,25 +346,22 @@ TEST_F(Win32Drives, ADriveWithAStuckCallIsThereButNotAnsweringWhicheverCallItIs)
   }
 
   ::SetEvent(release);
-  const auto answersInFull = [&] {
-    const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_TRUE(ScanUntil(queries, [&](const DriveAnswerTable& answers) {
     for (std::size_t i = 0; i < stuckCalls.size(); ++i) {
       if (!answers['N' - 'A' + i].counts) return false;
     }
     return true;
-  };
-  bool answered = false;
-  for (int wait = 0; wait < 100 && !(answered = answersInFull()); ++wait) ::Sleep(20);
-  EXPECT_TRUE(answered);
+  }));
   ::CloseHandle(release);
 }
 
-// A share whose every call takes 0.6 s still answers in full: after its
-// root, its calls run side by side instead of one after the other.
-TEST_F(Win32Drives, ADriveWhoseEveryCallIsSlowAnswersInFull) {
+// A share whose calls answer only when they are asked side by side answers
+// in full: after its root, its calls run beside each other instead of one
+// after the other.
+TEST_F(Win32Drives, ADriveWhoseCallsAnswerOnlySideBySideAnswersInFull) {
   fakeDrives['C'] = {};
   fakeDrives['S'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\slow\\share"};
-  fakeDrives['S'].delay = 600;
+  fakeDrives['S'].answersTogether = true;
   Win32DriveQueries queries(system);
   const DriveAnswerTable answers = queries.AskDrives(3);
   EXPECT_TRUE(answers['S' - 'A'].counts);
