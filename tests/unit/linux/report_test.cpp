@@ -17,8 +17,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "linux/private_mounts.h"
 #include "platform/linux/mounts/mount_survey.h"
+#include "private_mounts.h"
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
 
