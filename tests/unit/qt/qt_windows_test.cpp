@@ -719,7 +719,11 @@ TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
     if (scan == 10) afterTen = resident();
   }
   EXPECT_EQ(list.topLevelItem(0)->icon(0).cacheKey(), picture);
+#if !defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer holds freed memory back for a while, so only a
+  // build without it shows what the window itself keeps.
   EXPECT_LE(resident() - afterTen, 1 << 20);
+#endif
 }
 
 // The window's own events go on while the drives are asked: here the work
