@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "cli/report_command.h"
@@ -14,13 +15,23 @@ namespace {
 
 class LinuxReport : public ReportPlatform {
  public:
-  DriveQueries* Drives() override {
-    drives_.emplace();
+  DriveQueries* Drives(const std::vector<std::string>& paths) override {
+    MountSurvey::Options options;
+    options.paths = paths;
+    drives_.emplace(std::move(options));
     if (!drives_->MountTableRead()) {
       std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
       return nullptr;
     }
     return &*drives_;
+  }
+  std::vector<PathFailure> PathFailures() const override {
+    std::vector<PathFailure> failures;
+    if (!drives_) return failures;
+    for (const MountSurvey::PathError& error : drives_->PathErrors()) {
+      failures.push_back({error.path, std::strerror(error.error)});
+    }
+    return failures;
   }
   int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
   Registry& Store() override { return store_; }

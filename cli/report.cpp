@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "cli/type_selection.h"
 #include "settings/column_table.h"
 #include "texts/interface_text.h"
 
@@ -98,23 +99,6 @@ std::string TerminalSafe(const std::string& text) {
 std::uint64_t SaturatingBytes(std::uint64_t count, std::uint64_t unit) {
   std::uint64_t bytes = 0;
   return __builtin_mul_overflow(count, unit, &bytes) ? ~std::uint64_t{0} : bytes;
-}
-
-const char* TypeName(std::uint32_t type) {
-  switch (type) {
-    case kDriveRemovable:
-      return "removable";
-    case kDriveFixed:
-      return "fixed";
-    case kDriveRemote:
-      return "network";
-    case kDriveCdRom:
-      return "cdrom";
-    case kDriveRamDisk:
-      return "ramdisk";
-    default:
-      return "unknown";
-  }
 }
 
 // A cell's key in the JSON; with no default, a new column does not compile
@@ -261,7 +245,7 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
                   cell(Column::FileSystem),
                   cell(Column::Drive),
                   {"mountPoint", row.driveName},
-                  {"type", TypeName(row.answers.type)},
+                  {"type", DriveKindName(row.answers.type)},
                   {"totalBytes", nullptr},
                   {"usedBytes", nullptr},
                   {"freeBytes", nullptr}};

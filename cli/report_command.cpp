@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "cli/kept_drives.h"
 #include "cli/report.h"
+#include "cli/report_options.h"
 #include "res/volarik_version.h"
 #include "settings/settings_store.h"
 #include "survey/drive_scan.h"
@@ -14,28 +17,61 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: volarik-report [--english] [--floppies] [--unc] [--json]\n"
-    "Shows every mounted file system with its label, type, mount point and its total, used\n"
-    "and free space in megabytes, the sums and the used share of all of them.\n"
+    "Usage: volarik-report [OPTION]... [PATH]...\n"
+    "\n"
+    "Shows every mounted file system, or the file system that holds each PATH (on\n"
+    "Windows the drive of each PATH), with its label, type, mount point and its total,\n"
+    "used and free space in megabytes, the sums and the used share of what is shown.\n"
     "The switches hold for this run; the stored options come from the settings file\n"
     "(Linux) or the registry (Windows).\n"
+    "\n"
     "On Windows the table goes to a console as Unicode, to a file or pipe as UTF-8.\n"
     "In the table a name shows tab, newline and backslash as \\t, \\n and \\\\, and each\n"
     "byte of other control characters (C0, DEL, C1, the bidi embeddings, overrides and\n"
     "isolates) and each byte that is no UTF-8 as a backslash and three octal digits\n"
     "(\\033, \\342\\200\\256).\n"
-    "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed or\n"
-    "there is none; 2 for a wrong option.\n"
+    "\n"
+    "A PATH that does not exist or cannot be reached is named on standard error with\n"
+    "the reason, and the others are shown; a PATH on a mount that does not answer\n"
+    "within the deadline shows that mount's row without figures.\n"
+    "\n"
+    "A TYPE is a file system as the table shows it (ext4, tmpfs, nfs4, fuse.sshfs; on\n"
+    "Windows NTFS, FAT32) or a drive kind: fixed, removable, network, cdrom or\n"
+    "ramdisk; in any case, several at once separated by commas.\n"
+    "\n"
+    "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed,\n"
+    "there is none to show or a PATH cannot be resolved; 2 for a wrong option, TYPE or\n"
+    "sort key.\n"
     "\n"
     "Options:\n"
-    "  --english   English headers (otherwise the stored language; where none is\n"
-    "              stored, on Linux the locale's: German for a German one)\n"
-    "  --floppies  include floppy drives (A: and B:)\n"
-    "  --unc       network drives by their source\n"
-    "  --json      the same as JSON, with the sizes in bytes and the names exact; in\n"
-    "              names that are no valid UTF-8 each invalid byte is shown as U+FFFD\n"
-    "  --help      this text\n"
-    "  --version   the version\n";
+    "  -t, --type=TYPE          only file systems of TYPE; give it again for more\n"
+    "  -x, --exclude-type=TYPE  leave out file systems of TYPE\n"
+    "  --sort=KEY               rows ordered by KEY: name, type, drive, total, used,\n"
+    "                           free or usage (the used share); the sum row last\n"
+    "  --english                English headers (otherwise the stored language; where\n"
+    "                           none is stored, on Linux the locale's: German for a\n"
+    "                           German one)\n"
+    "  --floppies               include floppy drives (A: and B:)\n"
+    "  --unc                    network drives by their source\n"
+    "  --json                   the same as JSON, with the sizes in bytes and the names\n"
+    "                           exact; in names that are no valid UTF-8 each invalid\n"
+    "                           byte is shown as U+FFFD\n"
+    "  --help                   this text\n"
+    "  --version                the version\n"
+    "\n"
+    "Examples:\n"
+    "  volarik-report . /srv/data          the file systems of the folder and of /srv/data\n"
+    "  volarik-report.exe D:\\Daten         (Windows) drive D:\n"
+    "  volarik-report -t ext4 -t btrfs     only ext4 and btrfs file systems\n"
+    "  volarik-report --type=network       only network drives\n"
+    "  volarik-report -x tmpfs -x ramdisk  no RAM disks\n"
+    "  volarik-report --sort=free          the drive with least free space first\n"
+    "  volarik-report --english            the headers in English\n"
+    "  volarik-report --floppies           with the floppy drives\n"
+    "  volarik-report --unc                network drives as \\\\server\\share\\\n"
+    "  volarik-report --json /home         the file system of /home as JSON\n"
+    "  volarik-report --help               this text\n"
+    "  volarik-report --version            the version\n";
 
 // The reason of the first write that failed, for the message at the end.
 int firstWriteError = 0;
@@ -73,30 +109,19 @@ bool WantsColour(ReportPlatform& platform) {
 }  // namespace
 
 int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
-  bool json = false;
-  bool english = false;
-  bool floppies = false;
-  bool unc = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--json") {
-      json = true;
-    } else if (option == "--english") {
-      english = true;
-    } else if (option == "--floppies") {
-      floppies = true;
-    } else if (option == "--unc") {
-      unc = true;
-    } else if (option == "--help") {
-      Put(platform, kUsage);
-      return Finish(0);
-    } else if (option == "--version") {
-      Put(platform, "volarik-report " VOLARIK_VERSION_TEXT "\n");
-      return Finish(0);
-    } else {
-      std::fprintf(stderr, "volarik-report: unknown option '%s' (see --help)\n", argv[i]);
-      return 2;
-    }
+  std::string error;
+  const std::optional<ReportOptions> options = ParseReportOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "volarik-report: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    Put(platform, kUsage);
+    return Finish(0);
+  }
+  if (options->version) {
+    Put(platform, "volarik-report " VOLARIK_VERSION_TEXT "\n");
+    return Finish(0);
   }
 
   // Only read: the report changes no stored setting.
@@ -105,24 +130,34 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
     std::fprintf(stderr, "volarik-report: cannot read the settings: %s\n", failure->c_str());
   }
   AppSettings settings;
-  settings.language = english ? Language::English : stored.language;
-  settings.floppies = floppies ? 1 : stored.floppies;
-  settings.uncNames = unc ? 1 : stored.uncNames;
+  settings.language = options->english ? Language::English : stored.language;
+  // A floppy that a path names is shown.
+  settings.floppies = options->floppies || !options->paths.empty() ? 1 : stored.floppies;
+  settings.uncNames = options->unc ? 1 : stored.uncNames;
 
-  DriveQueries* drives = platform.Drives();
+  DriveQueries* drives = platform.Drives(options->paths);
   if (drives == nullptr) return 1;
+  KeptDrives kept(*drives, [&types = options->types](const ListedDrive& drive) {
+    return types.Keeps(drive.answers);
+  });
   TableRecorder table;
   UsageTotals totals;
-  RunDriveScan(*drives, table, settings, totals);
+  RunDriveScan(kept, table, settings, totals);
+  if (options->sort) SortTableRows(table.rows, *options->sort, false);
+  const std::vector<PathFailure> failures = platform.PathFailures();
+  for (const PathFailure& failure : failures) {
+    std::fprintf(stderr, "volarik-report: %s: %s\n", failure.path.c_str(), failure.reason.c_str());
+  }
+  const int status = failures.empty() ? 0 : 1;
   // Only the sum row: nothing to show, as df says.
   if (table.rows.size() <= 1) {
-    std::fputs("volarik-report: no file system to show\n", stderr);
+    if (failures.empty()) std::fputs("volarik-report: no file system to show\n", stderr);
     return Finish(1);
   }
 
-  if (json) {
+  if (options->json) {
     Put(platform, FormatJsonReport(table, platform.Unreadable()));
-    return Finish(0);
+    return Finish(status);
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
@@ -131,5 +166,5 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   if (const int unreadable = platform.Unreadable(); unreadable > 0) {
     Put(platform, CountSentence(CountedText::Unreadable, unreadable, settings.language) + "\n");
   }
-  return Finish(0);
+  return Finish(status);
 }

@@ -2,18 +2,30 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "settings/registry.h"
 #include "survey/drive_queries.h"
 #include "texts/language.h"
 
+// A path whose drive the report cannot show, and why ("No such file or
+// directory").
+struct PathFailure {
+  std::string path;
+  std::string reason;
+};
+
 // What the console report needs of the system it runs on.
 class ReportPlatform {
  public:
   virtual ~ReportPlatform() = default;
-  // The drives, asked when first wanted (not for --help or --version); null,
-  // with a line on standard error, when the system cannot list them.
-  virtual DriveQueries* Drives() = 0;
+  // The drives, asked when first wanted (not for --help or --version); with
+  // `paths`, only those that hold them, each path resolved under the scan's
+  // deadline where a stuck lookup cannot hold the report. Null, with a line
+  // on standard error, when the system cannot list them.
+  virtual DriveQueries* Drives(const std::vector<std::string>& paths) = 0;
+  // The paths of the last Drives() that could not be resolved.
+  virtual std::vector<PathFailure> PathFailures() const { return {}; }
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
   // The settings store, only read.
@@ -31,5 +43,6 @@ class ReportPlatform {
 
 // The command: its options, the scan, the table or the JSON document, and
 // the exit status (0; 1 for an error the system gave, with a line on
-// standard error, also when there is no drive at all; 2 for a wrong option).
+// standard error, also when there is no drive at all or a path cannot be
+// resolved; 2 for a wrong option, type or sort key).
 int RunReportCommand(int argc, char** argv, ReportPlatform& platform);

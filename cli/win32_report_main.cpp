@@ -34,7 +34,7 @@ int ErrnoOfWriteError(DWORD error) {
 
 class Win32Report : public ReportPlatform {
  public:
-  DriveQueries* Drives() override { return &drives_; }
+  DriveQueries* Drives(const std::vector<std::string>&) override { return &drives_; }
   Registry& Store() override { return store_; }
   // A console that takes colour sequences (Windows 10 and later).
   bool OutputShowsColour() override {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ namespace {
 struct Reply {
   std::uint32_t index = 0;
   std::int32_t error = 0;
+  std::int64_t mountId = -1;  // of a path resolved; -1 when its lookup failed
   MountSpace space;
 };
 
@@ -64,11 +66,26 @@ bool Send(const Reply* replies, std::size_t count) {
 }
 
 Reply AskOne(const Asking& asking, std::size_t index) {
-  struct statvfs space {};
-  errno = 0;
-  const int result = (*asking.query)((*asking.mounts)[index].path, &space);
+  const AskedMount& mount = (*asking.mounts)[index];
   Reply reply;
   reply.index = static_cast<std::uint32_t>(index);
+  if (mount.resolve) {
+    struct statx where {};
+    errno = 0;
+    if (::statx(AT_FDCWD, mount.path, 0, STATX_MNT_ID, &where) != 0) {
+      reply.error = errno != 0 ? errno : EIO;
+      return reply;
+    }
+    // A kernel before 5.8 names no mount.
+    if ((where.stx_mask & STATX_MNT_ID) == 0) {
+      reply.error = ENOSYS;
+      return reply;
+    }
+    reply.mountId = static_cast<std::int64_t>(where.stx_mnt_id);
+  }
+  struct statvfs space {};
+  errno = 0;
+  const int result = (*asking.query)(mount.path, &space);
   reply.error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
   reply.space = SpaceOfStatvfs(space);
   return reply;
@@ -209,6 +226,8 @@ AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<Aske
       MountAnswer& answer = asked.answers[reply.index];
       if (answer.outcome != MountAnswer::Outcome::NoAnswer) continue;
       --left;
+      answer.error = reply.error;
+      if (reply.mountId >= 0) answer.mountId = static_cast<int>(reply.mountId);
       if (reply.error == 0) {
         answer.outcome = MountAnswer::Outcome::Answered;
         answer.space = reply.space;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,19 @@ struct MountAnswer {
   };
   Outcome outcome = Outcome::NoAnswer;
   MountSpace space;
+  int error = 0;  // of the call that failed
+  // Of a path asked to be resolved: the id of the mount its lookup reached;
+  // none when the lookup failed, whose outcome and error the answer then has.
+  std::optional<int> mountId;
 };
 
 struct AskedMount {
-  const char* path;  // the mount point, held by the caller while it asks
+  const char* path;  // the mount point (or a path), held by the caller while it asks
   // Gets a thread of its own, so that its stall holds no other mount.
   bool mayStall = false;
+  // A path to look up: the mount it is on is asked too, and the space of
+  // that mount's file system.
+  bool resolve = false;
 };
 
 struct AskedMounts {

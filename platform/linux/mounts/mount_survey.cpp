@@ -1,9 +1,20 @@
 #include "platform/linux/mounts/mount_survey.h"
 
-#include <string_view>
-#include <unordered_map>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/linux/mounts/path_mounts.h"
 #include "survey/drive_image.h"
+
+namespace {
+
+MountKey KeyOf(const MountEntry& mount) {
+  return MountKey{mount.id, static_cast<std::uint64_t>(mount.device)};
+}
+
+}  // namespace
 
 ClusterCounts CountsOfFileSystem(const MountSpace& space) {
   return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);
@@ -15,18 +26,28 @@ MountSurvey::MountSurvey(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
   if (!table) return;
-  const std::vector<CandidateMount> candidates = CandidateMounts(*table);
+  const Kept kept =
+      options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
+  selection_ = OrderDrives(kept.mounts, options.facts);
+  for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
+    const std::string& target = selection_.drives[i].mount.target;
+    driveOf_.emplace(target, i);
+    const auto space = kept.space.find(target);
+    spaces_.push_back(space != kept.space.end() ? space->second : std::nullopt);
+  }
+  selection_.unreadable = kept.unreadable;
+}
+
+MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Options& options) {
+  const std::vector<CandidateMount> candidates = CandidateMounts(table);
   const StuckAskers stuckAskers(options.stuckAskers);
   const std::set<MountKey> stuck = stuckAskers.StillStuck();
-  const auto keyOf = [](const MountEntry& mount) {
-    return MountKey{mount.id, static_cast<std::uint64_t>(mount.device)};
-  };
   std::vector<AskedMount> asked;
   std::vector<std::size_t> candidateOfAsked;
   asked.reserve(candidates.size());
   candidateOfAsked.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (!stuck.empty() && stuck.count(keyOf(*candidates[i].mount)) != 0) continue;
+    if (!stuck.empty() && stuck.count(KeyOf(*candidates[i].mount)) != 0) continue;
     asked.push_back({candidates[i].mount->target.c_str(), candidates[i].mayStall});
     candidateOfAsked.push_back(i);
   }
@@ -36,38 +57,103 @@ MountSurvey::MountSurvey(Options options) {
   for (std::size_t a = 0; a < asked.size(); ++a) {
     answerOf[candidateOfAsked[a]] = &answers.answers[a];
     if (answers.answers[a].outcome == MountAnswer::Outcome::NoAnswer) {
-      unanswered.push_back(keyOf(*candidates[candidateOfAsked[a]].mount));
+      unanswered.push_back(KeyOf(*candidates[candidateOfAsked[a]].mount));
     }
   }
   if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted.
-  std::vector<const MountEntry*> kept;
-  std::unordered_map<std::string_view, const MountAnswer*> answerOfKept;
-  int unreadable = 0;
+  Kept kept;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = answerOf[i];
     const auto outcome = answer != nullptr ? answer->outcome : MountAnswer::Outcome::NoAnswer;
     if (outcome == MountAnswer::Outcome::Refused) {
-      ++unreadable;
+      ++kept.unreadable;
       continue;
     }
     if (outcome == MountAnswer::Outcome::Answered && answer->space.blocks == 0) continue;
-    kept.push_back(candidates[i].mount);
-    if (outcome == MountAnswer::Outcome::Answered) {
-      answerOfKept.emplace(candidates[i].mount->target, answer);
+    kept.mounts.push_back(candidates[i].mount);
+    kept.space[candidates[i].mount->target] =
+        outcome == MountAnswer::Outcome::Answered ? std::optional(answer->space) : std::nullopt;
+  }
+  return kept;
+}
+
+MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& options) {
+  const std::vector<bool> visible = VisibleMounts(table);
+  // A mount of the table is listed as the candidate of its device (a bind
+  // as its whole file system), or as itself where it is none (a pseudo file
+  // system named by a path).
+  std::unordered_map<dev_t, const MountEntry*> candidateOfDevice;
+  for (const CandidateMount& candidate : CandidateMounts(table)) {
+    if (candidate.mount->device != 0)
+      candidateOfDevice.emplace(candidate.mount->device, candidate.mount);
+  }
+  std::unordered_map<int, std::size_t> indexOfId;
+  std::unordered_map<const MountEntry*, std::size_t> indexOfMount;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    indexOfId.emplace(table[i].id, i);
+    indexOfMount.emplace(&table[i], i);
+  }
+  const auto listedAs = [&](std::size_t index) {
+    const auto candidate = candidateOfDevice.find(table[index].device);
+    return candidate != candidateOfDevice.end() && table[index].device != 0 ? candidate->second
+                                                                            : &table[index];
+  };
+
+  const StuckAskers stuckAskers(options.stuckAskers);
+  const std::set<MountKey> stuck = stuckAskers.StillStuck();
+  char directory[4096];
+  const std::string workingDirectory =
+      ::getcwd(directory, sizeof(directory)) != nullptr ? directory : "";
+  std::vector<std::size_t> byText;  // per path, its mount by its text
+  std::vector<AskedMount> asked;
+  std::vector<std::size_t> pathOfAsked;
+  for (std::size_t p = 0; p < options.paths.size(); ++p) {
+    const std::string& path = options.paths[p];
+    byText.push_back(
+        path.empty() || (path[0] != '/' && workingDirectory.empty())
+            ? SIZE_MAX
+            : MountOfPathText(table, visible, AbsolutePathText(path, workingDirectory)));
+    // A path on a mount whose asker is stuck would stall a new one too.
+    if (byText[p] != SIZE_MAX && stuck.count(KeyOf(table[byText[p]])) != 0) continue;
+    asked.push_back({path.c_str(), true, true});
+    pathOfAsked.push_back(p);
+  }
+  const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
+  std::vector<const MountAnswer*> answerOf(options.paths.size());
+  for (std::size_t a = 0; a < asked.size(); ++a) answerOf[pathOfAsked[a]] = &answers.answers[a];
+
+  std::map<std::size_t, std::optional<MountSpace>> listed;  // by table index, in table order
+  std::vector<MountKey> unanswered;
+  for (std::size_t p = 0; p < options.paths.size(); ++p) {
+    const MountAnswer* answer = answerOf[p];
+    const auto outcome = answer != nullptr ? answer->outcome : MountAnswer::Outcome::NoAnswer;
+    const auto reached =
+        answer != nullptr && answer->mountId ? indexOfId.find(*answer->mountId) : indexOfId.end();
+    if (reached != indexOfId.end()) {
+      auto& space = listed[indexOfMount.at(listedAs(reached->second))];
+      if (outcome == MountAnswer::Outcome::Answered) space = answer->space;
+    } else if (outcome != MountAnswer::Outcome::NoAnswer && !answer->mountId) {
+      pathErrors_.push_back({options.paths[p], answer->error});
+    } else if (byText[p] != SIZE_MAX) {
+      // Not in time, or on a mount mounted since the table was read.
+      listed.try_emplace(indexOfMount.at(listedAs(byText[p])));
+      if (answer != nullptr && outcome == MountAnswer::Outcome::NoAnswer) {
+        unanswered.push_back(KeyOf(table[byText[p]]));
+      }
+    } else {
+      pathErrors_.push_back({options.paths[p], ETIMEDOUT});
     }
   }
-  selection_ = OrderDrives(kept, options.facts);
-  for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
-    const std::string& target = selection_.drives[i].mount.target;
-    driveOf_.emplace(target, i);
-    const auto answer = answerOfKept.find(target);
-    spaces_.push_back(answer != answerOfKept.end() ? std::optional(answer->second->space)
-                                                   : std::nullopt);
+  if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
+  Kept kept;
+  for (const auto& [index, space] : listed) {
+    kept.mounts.push_back(&table[index]);
+    kept.space[table[index].target] = space;
   }
-  selection_.unreadable = unreadable;
+  return kept;
 }
 
 const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/linux/mounts/drive_selection.h"
@@ -31,6 +33,16 @@ class MountSurvey : public DriveQueries {
     std::chrono::milliseconds timeout = kScanDeadline;
     // Where the askers still stuck are recorded; empty: nowhere.
     std::string stuckAskers = StuckAskers::DefaultDirectory();
+    // When given, the drives are the file systems that hold these paths,
+    // each once, in table order: each path is looked up in the asker, and
+    // one whose lookup does not answer in time is taken by its text, on a
+    // mount not answering.
+    std::vector<std::string> paths;
+  };
+  // A path that could not be looked up, and the error (errno) of its lookup.
+  struct PathError {
+    std::string path;
+    int error = 0;
   };
   MountSurvey();
   explicit MountSurvey(Options options);
@@ -38,6 +50,7 @@ class MountSurvey : public DriveQueries {
   const DriveSelection& Selection() const { return selection_; }
   // False when the mount table could not be read: then there are no drives.
   bool MountTableRead() const { return mountTableRead_; }
+  const std::vector<PathError>& PathErrors() const { return pathErrors_; }
   // The drive on this mount point, or null.
   const LinuxDrive* DriveOf(const std::string& mountPoint) const;
   // The free-space answer of a drive, as the scan got it.
@@ -54,10 +67,20 @@ class MountSurvey : public DriveQueries {
   std::string DriveSource(const std::string& root) override;
 
  private:
+  // The mounts of the table to list, and the answers of their space.
+  struct Kept {
+    std::vector<const MountEntry*> mounts;
+    std::unordered_map<std::string_view, std::optional<MountSpace>> space;  // by mount point
+    int unreadable = 0;
+  };
+  Kept AskEveryMount(const MountTable& table, const Options& options);
+  Kept AskPaths(const MountTable& table, const Options& options);
+
   DriveSelection selection_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive
   std::map<std::string, std::size_t> driveOf_;     // by mount point
+  std::vector<PathError> pathErrors_;
 };
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"

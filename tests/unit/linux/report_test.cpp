@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "command_run.h"
 #include "platform/linux/mounts/mount_survey.h"
 #include "private_mounts.h"
 #include "res/volarik_version.h"
@@ -27,26 +28,10 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-struct CommandResult {
-  int status = -1;
-  std::string output;
-};
-
 // In a German locale (the report's language where none is stored) unless
 // the command sets one of its own.
 CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-  const std::string inGerman = "LC_ALL= LC_MESSAGES= LANGUAGE= LANG=de_DE.UTF-8 " + command;
-  FILE* pipe = ::popen(inGerman.c_str(), "r");
-  if (pipe == nullptr) return result;
-  std::array<char, 4096> buffer{};
-  std::size_t read = 0;
-  while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-    result.output.append(buffer.data(), read);
-  }
-  const int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return RunShell("LC_ALL= LC_MESSAGES= LANGUAGE= LANG=de_DE.UTF-8 " + command);
 }
 
 const std::string kReport = VOLARIK_REPORT;
