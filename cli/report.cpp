@@ -95,10 +95,17 @@ std::string TerminalSafe(const std::string& text) {
   return safe;
 }
 
-// Bytes of `count` units of `unit` bytes, at most 2^64 - 1.
-std::uint64_t SaturatingBytes(std::uint64_t count, std::uint64_t unit) {
+// The bytes of `clusters` clusters of the counts: exact below 2^64, past
+// that the nearest floating-point number.
+nlohmann::ordered_json BytesOf(std::uint32_t clusters, const ClusterCounts& counts) {
+  std::uint64_t cluster = 0;
   std::uint64_t bytes = 0;
-  return __builtin_mul_overflow(count, unit, &bytes) ? ~std::uint64_t{0} : bytes;
+  if (!__builtin_mul_overflow(std::uint64_t{counts.sectorsPerCluster}, counts.bytesPerSector,
+                              &cluster) &&
+      !__builtin_mul_overflow(cluster, std::uint64_t{clusters}, &bytes)) {
+    return bytes;
+  }
+  return static_cast<double>(clusters) * counts.sectorsPerCluster * counts.bytesPerSector;
 }
 
 // A cell's key in the JSON; with no default, a new column does not compile
@@ -252,12 +259,10 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
     // Bytes of the counts the table's figures come from; used is total less
     // free, as in the table.
     if (const auto& counts = row.answers.counts) {
-      const std::uint64_t cluster =
-          SaturatingBytes(counts->sectorsPerCluster, counts->bytesPerSector);
       const std::uint32_t freeClusters = std::min(counts->freeClusters, counts->totalClusters);
-      entry["totalBytes"] = SaturatingBytes(counts->totalClusters, cluster);
-      entry["usedBytes"] = SaturatingBytes(counts->totalClusters - freeClusters, cluster);
-      entry["freeBytes"] = SaturatingBytes(freeClusters, cluster);
+      entry["totalBytes"] = BytesOf(counts->totalClusters, *counts);
+      entry["usedBytes"] = BytesOf(counts->totalClusters - freeClusters, *counts);
+      entry["freeBytes"] = BytesOf(freeClusters, *counts);
     }
     for (int column = 0; column < kColumnCount; ++column) {
       if (kColumns[column].figure != ColumnFigure::None)

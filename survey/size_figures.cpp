@@ -31,21 +31,27 @@ ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t total
   constexpr std::uint64_t kLargest = std::numeric_limits<std::uint32_t>::max();
   std::uint64_t sectorsPerCluster = unitBytes != 0 ? unitBytes : 1;
   std::uint64_t bytesPerSector = 1;
-  // No more than 2^64 - 1 bytes, so that no figure of the drive saturates
-  // where another does not.
-  const std::uint64_t largestUnits = std::numeric_limits<std::uint64_t>::max() / sectorsPerCluster;
-  std::uint64_t total = totalUnits < largestUnits ? totalUnits : largestUnits;
+  std::uint64_t total = totalUnits;
   std::uint64_t free = freeUnits < total ? freeUnits : total;
   while (sectorsPerCluster > kLargest) {
     sectorsPerCluster >>= 1;
     bytesPerSector <<= 1;
   }
+  // Each halving of both counts doubles the cluster while it can grow; past
+  // that (beyond 2^96 bytes) both are halved alone, so that the used share
+  // holds.
   while (total > kLargest) {
     if (sectorsPerCluster <= kLargest / 2) {
       sectorsPerCluster <<= 1;
-    } else {
+    } else if (bytesPerSector <= kLargest / 2) {
       bytesPerSector <<= 1;
     }
+    total >>= 1;
+    free >>= 1;
+  }
+  // The same for a size beyond what the table's kilobytes hold (2^64 KiB).
+  std::uint64_t kilobytes = 0;
+  while (__builtin_mul_overflow((total * sectorsPerCluster) >> 10, bytesPerSector, &kilobytes)) {
     total >>= 1;
     free >>= 1;
   }

@@ -36,7 +36,9 @@ std::uint64_t TableKilobytes(std::uint32_t clusters, std::uint32_t sectorsPerClu
 // `totalUnits` and `freeUnits` units of `unitBytes` bytes each become
 // clusters of one-byte sectors, and while the counts do not fit 32 bits each
 // halving of them doubles the cluster, then the sector. Free is at most
-// total, and total at most 2^64 - 1 bytes (16 EiB).
+// total. Sizes past 2^64 bytes keep their kilobytes exact up to 2^64 KiB
+// (16 ZiB); past that both counts are folded by one factor, so that the used
+// share holds.
 ClusterCounts FoldIntoClusterCounts(std::uint64_t unitBytes, std::uint64_t totalUnits,
                                     std::uint64_t freeUnits);
 

@@ -193,14 +193,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // 2^64 - 1 bytes fold into clusters of 2^32 bytes: exact to the cluster.
                     FoldCase{"LargestByteCount", 1, kLargest64, kLargest64,
                              (kLargest64 >> 32 << 32) >> 10, (kLargest64 >> 32 << 32) >> 10},
-                    // 2^44 fragments of nearly 4 GiB and 2^63 fragments of 4 KiB are far
-                    // beyond 2^64 bytes: they are taken as just below 16 EiB, not wrapped,
-                    // and every figure of theirs fits.
-                    FoldCase{"HugeFragments", 0xFFFFF000, std::uint64_t{1} << 44, 0,
-                             18014398509465600, 0},
+                    // Past 2^64 bytes every kilobyte stays: exactly 2^64 bytes, and
+                    // 2^72 bytes half free.
+                    FoldCase{"TwoToTheSixtyFourBytes", 4096, std::uint64_t{1} << 52, 0,
+                             std::uint64_t{1} << 54, 0},
+                    FoldCase{"TwoToTheSeventyTwoBytesHalfFree", 4096, std::uint64_t{1} << 60,
+                             std::uint64_t{1} << 59, std::uint64_t{1} << 62,
+                             std::uint64_t{1} << 61},
+                    // Past 2^64 KiB (2^63 fragments of 4 KiB, 2^44 of nearly 4 GiB) both
+                    // counts are folded by one factor: the share holds and nothing wraps.
                     FoldCase{"TwoToTheSixtyThreeFragments", 4096, std::uint64_t{1} << 63,
-                             std::uint64_t{1} << 63, (kLargest64 >> 32 << 32) >> 10,
-                             (kLargest64 >> 32 << 32) >> 10}),
+                             std::uint64_t{1} << 62, std::uint64_t{1} << 63,
+                             std::uint64_t{1} << 62},
+                    FoldCase{"HugeFragments", 0xFFFFF000, std::uint64_t{1} << 44,
+                             std::uint64_t{1} << 43, 18446726481523507200u, 9223363240761753600u}),
     [](const testing::TestParamInfo<FoldCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

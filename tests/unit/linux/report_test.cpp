@@ -121,6 +121,7 @@ struct NamespaceReport {
   std::string output;
   std::map<std::string, nlohmann::json> drives;
   bool sumsCountEveryDrive = false;
+  std::int64_t usedPercent = -1;  // of the sums
 };
 
 NamespaceReport ReportInANamespace(const std::string& setup) {
@@ -149,8 +150,19 @@ NamespaceReport ReportInANamespace(const std::string& setup) {
     const std::string figure = drive["total"];
     if (figure.find(',') == std::string::npos) total += std::strtoll(figure.c_str(), nullptr, 10);
   }
-  report.sumsCountEveryDrive = document["sums"]["totalMB"] == total;
+  const auto& sums = document["sums"];
+  report.sumsCountEveryDrive = sums["totalMB"] == total;
+  if (total > 0) report.usedPercent = sums["usedMB"].get<std::int64_t>() * 100 / total;
   return report;
+}
+
+// A FUSE file system (the test share) on $d/NAME answering as MODE says.
+std::string FuseMount(const std::string& name, const std::string& mode) {
+  return "mkdir $d/" + name + " && echo " + mode + " >$d/" + name + ".mode && (" + kStallingFs +
+         " $d/" + name + ".mode $d/" + name + " >/dev/null 2>&1 & echo $! >$d/" + name +
+         ".pid) && daemons=\"$daemons $(cat $d/" + name +
+         ".pid)\" && for t in $(seq 100); do grep -q \" $d/" + name +
+         " \" /proc/self/mountinfo && break; sleep 0.05; done";
 }
 
 // Every file system once: forty of them, two stacked on one point, a bind;
@@ -169,6 +181,25 @@ TEST(ReportCommand, EveryFileSystemOnceInAPrivateNamespace) {
   for (int i = 1; i <= 40; ++i) expected["f" + std::to_string(i)] = std::to_string(i);
   EXPECT_EQ(totals, expected) << report.output;
   EXPECT_TRUE(report.sumsCountEveryDrive) << report.output;
+}
+
+// A FUSE file system of 2^72 bytes, half of them free: its figures are
+// exact and its used share half, in the row and the sums. Needs root,
+// /dev/fuse and fuse3.
+TEST(ReportCommand, AFileSystemPastTwoToTheSixtyFourBytesKeepsItsShare) {
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || kStallingFs.empty()) {
+    GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  }
+  const NamespaceReport report = ReportInANamespace(FuseMount("vault", "huge"));
+  if (report.status == kNoNamespace) GTEST_SKIP() << report.output;
+  ASSERT_EQ(report.drives.count("vault"), 1u) << report.output;
+  const auto& vault = report.drives.at("vault");
+  EXPECT_EQ(vault["total"], "4503599627370496");
+  EXPECT_EQ(vault["used"], "2251799813685248");
+  EXPECT_EQ(vault["free"], "2251799813685248");
+  EXPECT_EQ(vault["totalBytes"].get<double>(), 0x1p72);
+  EXPECT_TRUE(report.sumsCountEveryDrive) << report.output;
+  EXPECT_EQ(report.usedPercent, 50) << report.output;
 }
 
 // The figures a case's script prints as "word: number" lines.
@@ -564,14 +595,15 @@ struct statvfs StatOf(std::uint64_t fragment, std::uint64_t blocks, std::uint64_
 
 }  // namespace
 
-// Whatever statfs says, no figure wraps: available is at most total, a drive
-// is at most 16 EiB so that its bytes and its megabytes agree, and the JSON
-// is valid for names that are no UTF-8.
+// Whatever statfs says, no figure wraps: available is at most total, sizes
+// past 2^64 bytes keep every figure and their bytes agree with their
+// megabytes, and the JSON is valid for names that are no UTF-8.
 TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   const std::map<std::string, struct statvfs> spaces = {
       {"/", StatOf(4096, 1000, 5000)},
-      {"/media/usb", StatOf(4096, std::uint64_t{1} << 63, std::uint64_t{1} << 62)},
-      {"/srv/pool", StatOf(0xFFFFF000, std::uint64_t{1} << 44, 0)},
+      // Exactly 2^64 bytes, a quarter free; 2^72 bytes, half free.
+      {"/media/usb", StatOf(4096, std::uint64_t{1} << 52, std::uint64_t{1} << 50)},
+      {"/srv/pool", StatOf(4096, std::uint64_t{1} << 60, std::uint64_t{1} << 59)},
   };
   MountSurvey::Options options;
   options.mountTable = std::string(VOLARIK_FIXTURES) + "/local-sources.mountinfo";
@@ -598,15 +630,26 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
   EXPECT_EQ(list[0]["totalBytes"], 4096000u);
   EXPECT_EQ(list[0]["usedBytes"], 0u);
   EXPECT_EQ(list[0]["freeBytes"], 4096000u);
-  EXPECT_EQ(list[1]["totalBytes"], 18446744069414584320u);  // 2^64 - 2^32
-  EXPECT_EQ(list[2]["freeBytes"], 0u);
+  EXPECT_EQ(list[1]["total"], "17592186044416");
+  EXPECT_EQ(list[1]["used"], "13194139533312");
+  EXPECT_EQ(list[1]["free"], "4398046511104");
+  EXPECT_EQ(list[2]["total"], "4503599627370496");
+  EXPECT_EQ(list[2]["used"], "2251799813685248");
+  EXPECT_EQ(list[2]["free"], "2251799813685248");
+  // Past 2^64 - 1 bytes the bytes are floating-point numbers, of the same figures.
+  EXPECT_TRUE(list[2]["totalBytes"].is_number_float());
+  EXPECT_EQ(list[2]["totalBytes"].get<double>(), 0x1p72);
   for (const auto& drive : list) {
     EXPECT_NE(drive["used"].get<std::string>().front(), '-');
     for (const char* figure : {"total", "used", "free"}) {
-      const std::uint64_t bytes = drive[std::string(figure) + "Bytes"].get<std::uint64_t>();
-      EXPECT_EQ(drive[figure].get<std::string>(),
-                bytes >= 1048576 ? std::to_string(bytes >> 20) : drive[figure].get<std::string>())
-          << figure;
+      const auto& bytes = drive[std::string(figure) + "Bytes"];
+      const std::string text = drive[figure];
+      if (bytes.is_number_unsigned()) {
+        const auto exact = bytes.get<std::uint64_t>();
+        EXPECT_EQ(text, exact >= 1048576 ? std::to_string(exact >> 20) : text) << figure;
+      } else {
+        EXPECT_EQ(std::stod(text), bytes.get<double>() / 1048576) << figure;
+      }
     }
   }
 }
