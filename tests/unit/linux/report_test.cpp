@@ -126,13 +126,13 @@ struct NamespaceReport {
 
 NamespaceReport ReportInANamespace(const std::string& setup) {
   const std::string script =
-      "d=$(mktemp -d /tmp/volarik-ns-XXXXXX) && echo \"$d\" && export XDG_RUNTIME_DIR=$d && "
+      "d=$(mktemp -d /tmp/volarik-ns-XXXXXX) && echo \"$d\" && export XDG_RUNTIME_DIR=$d "
+      "XDG_CONFIG_HOME=$d && "
       "daemons= && " +
       setup + " && timeout 30 " + kReport +
       " --json; "
-      "for p in $daemons; do kill $p; done; "
       "awk -v d=\"$d/\" \"index(\\$5, d) == 1 { print \\$5 }\" /proc/self/mountinfo | sort -r | "
-      "xargs -r -n 1 umount -l; rm -rf \"$d\"";
+      "xargs -r -n 1 umount -l 2>/dev/null; for p in $daemons; do kill $p; done; rm -rf \"$d\"";
   NamespaceReport report;
   const CommandResult run = RunWithOwnMounts(script);
   report.status = run.status;
