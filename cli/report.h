@@ -22,7 +22,3 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
 // Per drive its texts, mount point, type and bytes; then the sums and how
 // many drives were left out as not readable.
 std::string FormatJsonReport(const TableRecorder& table, int unreadable);
-
-// Terminal cells a UTF-8 text takes: two for a wide character, none for a
-// combining mark, one for anything else.
-std::size_t DisplayWidth(const std::string& text);

@@ -13,6 +13,7 @@
 #include "res/volarik_version.h"
 #include "settings/settings_store.h"
 #include "survey/drive_scan.h"
+#include "texts/unicode_tables.h"
 
 namespace {
 
@@ -27,9 +28,17 @@ constexpr const char* kUsage =
     "\n"
     "On Windows the table goes to a console as Unicode, to a file or pipe as UTF-8.\n"
     "In the table a name shows tab, newline and backslash as \\t, \\n and \\\\, and each\n"
-    "byte of other control characters (C0, DEL, C1, the bidi embeddings, overrides and\n"
-    "isolates) and each byte that is no UTF-8 as a backslash and three octal digits\n"
-    "(\\033, \\342\\200\\256).\n"
+    "byte of a control or invisible character and each byte that is no UTF-8 as a\n"
+    "backslash and three octal digits (\\033; \\342\\200\\256 for U+202E). Escaped are\n"
+    "the characters of Unicode " VOLARIK_UNICODE_VERSION
+    "'s general categories Cc, Cf, Zl and Zp:\n"
+    "the C0 and C1 controls and DEL, the format characters (the bidi controls U+202A to\n"
+    "U+202E and U+2066 to U+2069, the marks U+200E, U+200F and U+061C, the zero-width\n"
+    "space, joiners and word joiner U+200B to U+200D and U+2060, the soft hyphen, the\n"
+    "byte-order mark U+FEFF and the rest), the line and paragraph separators U+2028\n"
+    "and U+2029. The windows' lists show names the same way, backslashes as they are.\n"
+    "Columns line up by terminal cells: two for wide, fullwidth and emoji characters,\n"
+    "none for combining marks.\n"
     "\n"
     "A PATH that does not exist or cannot be reached is named on standard error with\n"
     "the reason, and the others are shown; a PATH on a mount that does not answer\n"

@@ -14,6 +14,7 @@
 
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
+#include "texts/shown_name.h"
 #include "ui/column_fit.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_rules.h"
@@ -41,20 +42,9 @@ QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnit
   return button;
 }
 
-// A name as the list shows it: the bidi embeddings, overrides and isolates
-// it holds are shown as escapes ("\u202e"), so that no name reorders itself
-// or its row.
-QString ShownName(const std::string& text) {
-  QString shown;
-  for (const QChar character : FromSystemText(text)) {
-    const char16_t code = character.unicode();
-    if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) {
-      shown += QStringLiteral("\\u%1").arg(static_cast<int>(code), 4, 16, QLatin1Char('0'));
-    } else {
-      shown += character;
-    }
-  }
-  return shown;
+// A name as the list shows it, escaped as in the report.
+QString ListText(const std::string& text) {
+  return FromSystemText(ShownName(text, NameView::List));
 }
 
 // The caption with "&" before its first letter that no earlier caption took,
@@ -451,7 +441,7 @@ void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage imag
   for (int column = 0; column < kColumnCount; ++column) {
     item->setTextAlignment(column, CellAlignment(column));
   }
-  item->setText(0, ShownName(name));
+  item->setText(0, ListText(name));
   item->setIcon(0, DrivePicture(image));
   item->setData(0, kTableRowRole, row);
   driveList_->insertTopLevelItem(row, item);
@@ -460,7 +450,7 @@ void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage imag
 
 void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
-    item->setText(column, ShownName(text));
+    item->setText(column, ListText(text));
     table_.SetCell(row, column, text);
   }
 }
@@ -469,9 +459,9 @@ void DiskFreeWindow::DriveOfRow(int row, const DriveIdentity& drive, const Drive
   QTreeWidgetItem* item = driveList_->topLevelItem(row);
   if (item != nullptr) table_.DriveOfRow(row, drive, answers);
   if (item == nullptr) return;
-  QString tip = ShownName(drive.name);
-  if (!drive.source.empty()) tip += QLatin1Char('\n') + ShownName(drive.source);
-  if (answers.volume) tip += QLatin1Char('\n') + ShownName(answers.volume->fileSystem);
+  QString tip = ListText(drive.name);
+  if (!drive.source.empty()) tip += QLatin1Char('\n') + ListText(drive.source);
+  if (answers.volume) tip += QLatin1Char('\n') + ListText(answers.volume->fileSystem);
   for (int column = 0; column < kColumnCount; ++column) item->setToolTip(column, tip);
 }
 

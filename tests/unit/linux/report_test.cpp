@@ -21,7 +21,10 @@
 #include "platform/linux/mounts/mount_survey.h"
 #include "private_mounts.h"
 #include "res/volarik_version.h"
+#include "shown_name_cases.h"
 #include "survey/drive_scan.h"
+#include "texts/display_width.h"
+#include "texts/utf8.h"
 
 namespace {
 
@@ -355,18 +358,31 @@ TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
   EXPECT_THAT(report, HasSubstr("used [#####---------------] 25 %"));
 }
 
-TEST(DisplayWidth, CountsTerminalCells) {
-  const std::pair<const char*, std::size_t> cases[] = {
-      {"abc", 3},
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},  // two CJK characters
-      {"\xEF\xBC\xA1\xEF\xBC\xA2", 4},  // fullwidth A and B
-      {"e\xCC\x81", 1},                 // e and a combining acute accent
-      {"Urlaubsfotos \xC3\xBC", 14},    // a Latin-1 letter in UTF-8
-      {"\xFF"
-       "ab",
-       3},  // a byte that is no character
+// A row with an emoji, CJK or fullwidth label lines up with the others.
+TEST(FormatTextReport, AlignsWideAndCombiningCharactersByTheirCells) {
+  const std::pair<std::string, std::size_t> names[] = {
+      {"plain", 5},
+      {"\xF0\x9F\x98\x80 Fotos", 8},                // an emoji and five letters
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},              // two CJK characters
+      {"\xEF\xBC\xA1\xEF\xBC\xA2\xEF\xBC\xA3", 6},  // fullwidth A, B and C
+      {"Cafe\xCC\x81", 4},                          // a combining acute accent
   };
-  for (const auto& [text, cells] : cases) EXPECT_EQ(DisplayWidth(text), cells) << text;
+  TableRecorder table;
+  int row = 0;
+  for (const auto& [name, cells] : names) {
+    table.InsertRow(row, name, DriveImage::Fixed);
+    table.SetCell(row++, 1, "ext4");
+  }
+  table.InsertRow(row, " ", DriveImage::Sum);
+  const std::string report = FormatTextReport(table, {1, 0}, Language::English, {false, 4});
+  std::istringstream lines(report);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Name      Format  Dr  total  used  free");
+  for (const auto& [name, cells] : names) {
+    std::getline(lines, line);
+    EXPECT_EQ(line, name + std::string(8 - cells + 2, ' ') + "ext4") << name;
+  }
 }
 
 // Names reach the terminal escaped: no sequence, tab or line break of a
@@ -388,30 +404,9 @@ TEST(FormatTextReport, ShowsControlCharactersEscaped) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5);
 }
 
-// Each form a name can take to act on the terminal, or to read like
-// another name, is escaped; letters of any script are not.
-TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a\x9B"
-       "31mb",
-       "a\\23331mb"},  // a lone 8-bit CSI
-      {"a\xC2\x9B"
-       "b",
-       "a\\302\\233b"},                                           // CSI as a C1 character
-      {"rlo-\xE2\x80\xAEgpj.exe", "rlo-\\342\\200\\256gpj.exe"},  // right-to-left override
-      {"x\xE2\x80\xAAy\xE2\x81\xA6z\xE2\x81\xA9",
-       "x\\342\\200\\252y\\342\\201\\246z\\342\\201\\251"},
-      {"A\\tB", "A\\\\tB"},  // a backslash, not a tab
-      {"A\tB", "A\\tB"},
-      {"del\x7F", "del\\177"},
-      {"half\xE2\x80", "half\\342\\200"},   // a cut character
-      {"\xED\xA0\x80", "\\355\\240\\200"},  // a surrogate
-      {"Gr\xC3\xB6\xC3\x9F"
-       "e_\xE6\x95\xB0_\xD0\x94",
-       "Gr\xC3\xB6\xC3\x9F"
-       "e_\xE6\x95\xB0_\xD0\x94"},
-  };
-  for (const auto& [name, shown] : cases) {
+// Every name reaches the table as the lists show it.
+TEST(FormatTextReport, EscapesEveryControlAndInvisibleMarkAndNoLetter) {
+  for (const auto& [name, shown] : kShownNameCases) {
     TableRecorder table;
     table.InsertRow(0, name, DriveImage::Fixed);
     table.InsertRow(1, " ", DriveImage::Sum);
@@ -419,6 +414,11 @@ TEST(FormatTextReport, EscapesEveryControlAndNoLetter) {
     const std::size_t row = report.find('\n') + 1;
     EXPECT_EQ(report.substr(row, report.find_first_of(" \n", row) - row), shown) << name;
   }
+  TableRecorder table;
+  table.InsertRow(0, "A\\tB", DriveImage::Fixed);
+  table.InsertRow(1, " ", DriveImage::Sum);
+  EXPECT_THAT(FormatTextReport(table, {1, 0}, Language::English, {false, 4}),
+              HasSubstr("\nA\\\\tB\n"));  // a backslash, not a tab
 }
 
 TEST(FormatTextReport, DrawsTheBarInColourOnATerminal) {
@@ -651,5 +651,27 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
         EXPECT_EQ(std::stod(text), bytes.get<double>() / 1048576) << figure;
       }
     }
+  }
+}
+
+// The JSON keeps every name exact, its invisible marks and controls
+// included (JSON's own escapes for the controls); only a byte that is no
+// UTF-8 is replaced.
+TEST(FormatJsonReport, KeepsEveryValidNameExact) {
+  for (const auto& [name, shown] : kShownNameCases) {
+    bool valid = true;
+    for (std::size_t i = 0; i < name.size() && valid; i += ReadUtf8(name, i).length) {
+      valid = ReadUtf8(name, i).length != 0;
+    }
+    if (!valid) continue;
+    TableRecorder table;
+    table.InsertRow(0, name, DriveImage::Fixed);
+    table.SetCell(0, 1, name);
+    table.rows[0].driveName = name;
+    table.InsertRow(1, " ", DriveImage::Sum);
+    const auto drive = nlohmann::json::parse(FormatJsonReport(table, 0))["drives"][0];
+    EXPECT_EQ(drive["name"], name) << shown;
+    EXPECT_EQ(drive["fileSystem"], name) << shown;
+    EXPECT_EQ(drive["mountPoint"], name) << shown;
   }
 }

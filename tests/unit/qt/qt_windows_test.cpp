@@ -21,6 +21,7 @@
 
 #include "fakes/fake_drive_queries.h"
 #include "platform/linux/registry_file.h"
+#include "shown_name_cases.h"
 #include "survey/drive_scan.h"
 #include "survey/table_recorder.h"
 #include "ui/main_window_rules.h"
@@ -546,7 +547,7 @@ class CrowdedDrives : public FakeDriveQueries {
 };
 
 // The status says how many are left out, and a bidi control in a name is
-// shown as an escape, so that "rlo-\u202egpj.exe" cannot read "rlo-exe.jpg".
+// shown as escapes, so that "rlo-\u202egpj.exe" cannot read "rlo-exe.jpg".
 TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   CrowdedDrives crowded;
   crowded.drives['C'] =
@@ -555,7 +556,7 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   ShowAfterItsFirstScan(window);
   EXPECT_EQ(window.StatusText().text(), "ok +976");
   EXPECT_EQ(window.StatusText().toolTip(), "976 weitere Dateisysteme nicht gezeigt");
-  EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\u202egpj.exe");
+  EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\342\\200\\256gpj.exe");
   EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\n/dev/sdb1\nNTFS");
 }
 
@@ -724,6 +725,26 @@ TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
   // build without it shows what the window itself keeps.
   EXPECT_LE(resident() - afterTen, 1 << 20);
 #endif
+}
+
+// Labels and file systems show in the list as in the report: every
+// control and invisible mark escaped, every letter as it is.
+TEST_F(QtWindows, ShowsNamesEscapedAsTheReportDoes) {
+  FakeDriveQueries named;
+  char letter = 'C';
+  for (const auto& [name, shown] : kShownNameCases) {
+    named.drives[letter++] =
+        FakeDrive(kDriveFixed, ClusterCounts{8, 512, 30000, 40000}, name, name);
+  }
+  DiskFreeWindow window(state, named, registry);
+  ShowAfterItsFirstScan(window);
+  ASSERT_EQ(window.DriveList().topLevelItemCount(), static_cast<int>(kShownNameCases.size()) + 1);
+  for (std::size_t row = 0; row < kShownNameCases.size(); ++row) {
+    const QTreeWidgetItem* item = window.DriveList().topLevelItem(static_cast<int>(row));
+    const QString shown = QString::fromUtf8(kShownNameCases[row].second);
+    EXPECT_EQ(item->text(0), shown) << kShownNameCases[row].first;
+    EXPECT_EQ(item->text(1), shown) << kShownNameCases[row].first;
+  }
 }
 
 // The window's own events go on while the drives are asked: here the work

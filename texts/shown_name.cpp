@@ -1,0 +1,36 @@
+#include "texts/shown_name.h"
+
+#include <cstdio>
+
+#include "texts/unicode_tables.h"
+#include "texts/utf8.h"
+
+std::string ShownName(std::string_view text, NameView view) {
+  std::string shown;
+  shown.reserve(text.size());
+  const auto escape = [&](std::size_t from, std::size_t count) {
+    for (std::size_t j = from; j < from + count; ++j) {
+      char octal[8];
+      std::snprintf(octal, sizeof(octal), "\\%03o", static_cast<unsigned char>(text[j]));
+      shown += octal;
+    }
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Character character = ReadUtf8(text, i);
+    if (character.code == '\t') {
+      shown += "\\t";
+    } else if (character.code == '\n') {
+      shown += "\\n";
+    } else if (character.code == '\\' && view == NameView::Terminal) {
+      shown += "\\\\";
+    } else if (character.length == 0) {
+      escape(i, 1);
+    } else if (FindRange<CodeRange>(kEscapedRanges, character.code) != nullptr) {
+      escape(i, character.length);
+    } else {
+      shown.append(text, i, character.length);
+    }
+    i += character.length == 0 ? 1 : character.length;
+  }
+  return shown;
+}
