@@ -56,10 +56,9 @@ class Win32Report : public ReportPlatform {
     DWORD written = 0;
     DWORD mode = 0;
     if (::GetConsoleMode(output, &mode)) {
-      std::wstring wide(static_cast<std::size_t>(WideOfUtf8(text, nullptr, 0)) + 1, L'\0');
-      const int length = WideOfUtf8(text, wide.data(), static_cast<int>(wide.size()));
-      return ::WriteConsoleW(output, wide.data(), static_cast<DWORD>(length), &written, nullptr) &&
-             written == static_cast<DWORD>(length);
+      const std::wstring wide = WideOfUtf8(text);
+      const auto length = static_cast<DWORD>(wide.size());
+      return ::WriteConsoleW(output, wide.data(), length, &written, nullptr) && written == length;
     }
     // Windows' line ends in a file.
     std::string lines;

@@ -1,7 +1,5 @@
 #include "texts/shown_name.h"
 
-#include <cstdio>
-
 #include "texts/unicode_tables.h"
 #include "texts/utf8.h"
 
@@ -10,9 +8,9 @@ std::string ShownName(std::string_view text, NameView view) {
   shown.reserve(text.size());
   const auto escape = [&](std::size_t from, std::size_t count) {
     for (std::size_t j = from; j < from + count; ++j) {
-      char octal[8];
-      std::snprintf(octal, sizeof(octal), "\\%03o", static_cast<unsigned char>(text[j]));
-      shown += octal;
+      const auto byte = static_cast<unsigned char>(text[j]);
+      shown += {'\\', static_cast<char>('0' + (byte >> 6)),
+                static_cast<char>('0' + (byte >> 3 & 7)), static_cast<char>('0' + (byte & 7))};
     }
   };
   for (std::size_t i = 0; i < text.size();) {

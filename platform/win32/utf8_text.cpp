@@ -19,3 +19,10 @@ int WideOfUtf8(const std::string& text, wchar_t* wide, int capacity) {
   if (capacity > 0) wide[length < capacity ? length : capacity - 1] = L'\0';
   return length;
 }
+
+std::wstring WideOfUtf8(const std::string& text) {
+  std::wstring wide(static_cast<std::size_t>(WideOfUtf8(text, nullptr, 0)) + 1, L'\0');
+  wide.resize(
+      static_cast<std::size_t>(WideOfUtf8(text, wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}

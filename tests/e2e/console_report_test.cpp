@@ -237,6 +237,93 @@ TEST_F(UnicodeNames, ShowInFullInTheWindowTheTableAndTheJson) {
   }
 }
 
+// B:'s label, as the session wrote it, has every kind of invisible mark:
+// zero-width space, left-to-right and right-to-left marks, line and
+// paragraph separators, byte-order mark, right-to-left override and a C1
+// control, then an emoji. The case gives B: a disk.
+class InvisibleMarks : public ProgramTest {
+ protected:
+  static constexpr const char* kFolder = "C:\\volarik\\floppy-b";
+  static constexpr const char* kLabel =
+      "a\xE2\x80\x8B"
+      "b\xE2\x80\x8E"
+      "c\xE2\x80\x8F"
+      "d\xE2\x80\xA8"
+      "e\xE2\x80\xA9"
+      "f\xEF\xBB\xBFg\xE2\x80\xAEh\xC2\x85i\xF0\x9F\x98\x80";
+  static constexpr const char* kShown =
+      "a\\342\\200\\213b\\342\\200\\216c\\342\\200\\217d\\342\\200\\250e\\342\\200\\251"
+      "f\\357\\273\\277g\\342\\200\\256h\\302\\205i\xF0\x9F\x98\x80";
+  void SetUp() override {
+    ProgramTest::SetUp();
+    settings_key::SetString("floppies", kEin);
+    ASSERT_TRUE(::CreateDirectoryA(kFolder, nullptr));
+  }
+  void TearDown() override {
+    ::RemoveDirectoryA(kFolder);
+    ProgramTest::TearDown();
+  }
+};
+
+// The list shows B:'s label escaped as the report does, so that the
+// override cannot reverse the row; the JSON keeps the label exact.
+TEST_F(InvisibleMarks, ShowEscapedInTheListAndTheTableAndExactInTheJson) {
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  const auto rows = program.Rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[1][2], "B:");
+  EXPECT_EQ(rows[1][0], kShown);
+
+  const ReportRun table = RunReport("--english");
+  EXPECT_EQ(table.status, 0u);
+  const auto lines = WordsOfLines(table.output);
+  ASSERT_GE(lines.size(), 3u) << table.output;
+  EXPECT_EQ(lines[2].front(), kShown);
+
+  const ReportRun json = RunReport("--json");
+  EXPECT_EQ(json.status, 0u);
+  EXPECT_NE(json.output.find(std::string("\"name\": \"") + kLabel + "\""), std::string::npos)
+      << json.output;
+}
+
+// Terminal cells of the session's names: two for each character from
+// U+1000 on (their CJK and emoji characters), one for any other.
+std::size_t CellsOf(const std::string& text) {
+  std::size_t cells = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) cells += byte >= 0xE1 ? 2 : 1;
+  }
+  return cells;
+}
+
+// Each row of the table lines up with the header whatever its label: Latin,
+// Cyrillic and CJK (with drives of fixed sizes) and B:'s emoji. Its file
+// system starts under "Format", and its last figure ends under "free".
+TEST_F(InvisibleMarks, EveryRowOfTheTableLinesUpWithTheHeader) {
+  Volarik program;
+  ASSERT_TRUE(program.Started());
+  const auto rows = program.Rows();
+  const ReportRun table = RunReport("--english");
+  EXPECT_EQ(table.status, 0u);
+  std::istringstream lines(table.output);
+  std::string header;
+  std::getline(lines, header);
+  const std::size_t formatAt = header.find("Format");
+  ASSERT_NE(formatAt, std::string::npos) << table.output;
+  for (std::size_t row = 0; row + 1 < rows.size(); ++row) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line)) << table.output;
+    const std::string& name = rows[row][0];
+    ASSERT_EQ(line.compare(0, name.size(), name), 0) << line;
+    const std::size_t spaces = line.find_first_not_of(' ', name.size()) - name.size();
+    EXPECT_EQ(CellsOf(name) + spaces, formatAt) << line;
+    EXPECT_EQ(line.compare(name.size() + spaces, rows[row][1].size(), rows[row][1]), 0) << line;
+    EXPECT_EQ(CellsOf(line), CellsOf(header)) << line;
+  }
+}
+
 // The report carries the window's manifest and icon, and a version record
 // of its own name with the program's version.
 TEST_F(ConsoleReport, CarriesItsVersionRecordIconAndManifest) {

@@ -6,6 +6,7 @@
 #include "res/resource.h"
 #include "survey/drive_scan.h"
 #include "texts/interface_text.h"
+#include "texts/shown_name.h"
 #include "ui/main_window.h"
 #include "ui/main_window_rules.h"
 #include "ui/win32/about_dlg.h"
@@ -181,18 +182,15 @@ void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry_, *this, sta
 
 void CDiskFreeDlg::DeleteAllRows() { driveList_.DeleteAllItems(); }
 
-// The cells hold the system's names (UTF-8 from the drive queries, at most
-// a path long) and figures.
+// The cells hold the system's names (UTF-8 from the drive queries) and
+// figures, shown escaped as in the report.
 void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
-  wchar_t wide[2 * MAX_PATH];
-  WideOfUtf8(name, wide, 2 * MAX_PATH);
-  driveList_.InsertItem(row, wide, static_cast<int>(image));
+  driveList_.InsertItem(row, WideOfUtf8(ShownName(name, NameView::List)).c_str(),
+                        static_cast<int>(image));
 }
 
 void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
-  wchar_t wide[2 * MAX_PATH];
-  WideOfUtf8(text, wide, 2 * MAX_PATH);
-  driveList_.SetItemText(row, column, wide);
+  driveList_.SetItemText(row, column, WideOfUtf8(ShownName(text, NameView::List)).c_str());
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
