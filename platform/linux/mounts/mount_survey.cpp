@@ -63,7 +63,9 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
 
   // A file system without blocks holds no storage, as for df; one the user
-  // may not read is left out and counted.
+  // may not read is left out and counted; a mount point that is not there
+  // (a stale entry of the table) is left out, as df does; a union mount
+  // whose space is another listed one's adds nothing.
   Kept kept;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = answerOf[i];
@@ -73,10 +75,15 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
       continue;
     }
     if (outcome == MountAnswer::Outcome::Answered && answer->space.blocks == 0) continue;
+    if (outcome == MountAnswer::Outcome::Failed &&
+        (answer->error == ENOENT || answer->error == ENOTDIR)) {
+      continue;
+    }
     kept.mounts.push_back(candidates[i].mount);
     kept.space[candidates[i].mount->target] =
         outcome == MountAnswer::Outcome::Answered ? std::optional(answer->space) : std::nullopt;
   }
+  kept.mounts = WithoutRepeatedSpace(table, kept.mounts);
   return kept;
 }
 

@@ -39,6 +39,28 @@ int Number(std::string_view field) {
   return value;
 }
 
+// "lowerdir=/a:/b,upperdir=/c" gives "/c"; without an upper layer, the first
+// lower one, "/a" (a colon in a path is written "\:").
+std::string UnionLayer(std::string_view options) {
+  std::string_view lower;
+  for (std::size_t start = 0; start < options.size();) {
+    std::size_t end = options.find(',', start);
+    if (end == std::string_view::npos) end = options.size();
+    const std::string_view option = options.substr(start, end - start);
+    if (option.substr(0, 9) == "upperdir=") return Unescaped(option.substr(9));
+    if (option.substr(0, 9) == "lowerdir=") lower = option.substr(9);
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (lower[i] == '\\') {
+      ++i;
+    } else if (lower[i] == ':') {
+      lower = lower.substr(0, i);
+    }
+  }
+  return Unescaped(lower);
+}
+
 // "36 35 98:0 /root /mount/point rw,noatime master:1 - ext3 /dev/sda1 rw":
 // ids, device, root, mount point, options, optional fields up to "-", then
 // type, source and the file system's options.
@@ -70,6 +92,9 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   entry.target = Unescaped(fields[4]);
   entry.fileSystemType = Unescaped(fields[separator]);
   entry.source = Unescaped(fields[separator + 1]);
+  if (entry.fileSystemType == "overlay" && count > separator + 2) {
+    entry.unionLayer = UnionLayer(fields[separator + 2]);
+  }
   return entry;
 }
 

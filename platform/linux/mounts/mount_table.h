@@ -20,6 +20,10 @@ struct MountEntry {
   // table (or is itself) is a root.
   int id = 0;
   int parentId = 0;
+  // Of a union (overlay) mount, the directory whose file system answers for
+  // its space: its upper layer, or without one its top lower layer; empty
+  // for other mounts.
+  std::string unionLayer{};
 };
 
 // A deque: a table of thousands of mounts grows without a copy of twice its

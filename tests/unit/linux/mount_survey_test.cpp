@@ -227,18 +227,25 @@ TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
 }
 
 // Storage decides: whatever the source, a mount with blocks is a drive, one
-// without is none; a mount the user may not read is left out and counted; a
-// pseudo file system (an automount point) is never asked.
+// without is none; a mount the user may not read (EACCES or EPERM) is left
+// out and counted; a mount point that is not there (a stale entry) is left
+// out, one that fails otherwise is listed without figures; a union mount
+// whose upper layer lies on a listed file system adds nothing; a pseudo file
+// system (an automount point) is never asked.
 TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   const AskedLog asked;
   MountSurvey::Options options = DesktopOptions();
   options.mountTable = Fixture("storage");
   options.statvfs = [&asked](const char* path, struct statvfs* info) {
     asked.Add(path);
+    const std::map<std::string, int> errors = {{"/mnt/locked", EACCES},
+                                               {"/media/sf_docs", EPERM},
+                                               {"/mnt/usb", ENOENT},
+                                               {"/mnt/host", EIO}};
     const std::string mount = path;
     *info = Space(4096, mount == "/mnt/nothing" ? 0 : 2560, 256);
-    if (mount == "/mnt/locked") {
-      errno = EACCES;
+    if (const auto error = errors.find(mount); error != errors.end()) {
+      errno = error->second;
       return -1;
     }
     return 0;
@@ -246,15 +253,29 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   MountSurvey drives(options);
   std::vector<std::string> listed;
   for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
-  EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/media/sf_docs", "/home/anna/Private",
-                                  "/mnt/9p", "/mnt/usb", "/mnt/remote", "/mnt/remote/sub",
-                                  "/mnt/remote/sub/disk", "/mnt/layers"));
-  EXPECT_EQ(drives.Selection().unreadable, 1);
+  EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/home/anna/Private", "/mnt/9p", "/mnt/remote",
+                                  "/mnt/remote/sub", "/mnt/remote/sub/disk"));
+  EXPECT_FALSE(drives.SpaceOf("/mnt/host").has_value());
+  EXPECT_EQ(drives.Selection().unreadable, 2);
   EXPECT_EQ(drives.DriveOf("/mnt/9p")->type, kDriveRemote);
   const std::vector<std::string> all = asked.Lines();
   EXPECT_EQ(std::count(all.begin(), all.end(), "/net"), 0);
   EXPECT_EQ(std::count(all.begin(), all.end(), "/proc"), 0);
   EXPECT_EQ(all.size(), 12u);
+}
+
+// In the table the kernel wrote for union mounts: the one whose upper layer
+// lies on a listed tmpfs and the one without an upper layer over the root
+// file system add nothing; the one whose upper layer lies on a file system
+// that is not listed (under /run) is listed with its figures.
+TEST_F(LinuxScan, AUnionMountCountsOnlySpaceNoListedFileSystemHolds) {
+  MountSurvey::Options options = DesktopOptions();
+  options.mountTable = Fixture("union");
+  MountSurvey drives(options);
+  std::vector<std::string> listed;
+  for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
+  EXPECT_THAT(listed, ElementsAre("/", "/srv", "/srv/data", "/srv/live"));
+  EXPECT_TRUE(drives.SpaceOf("/srv/live").has_value());
 }
 
 // A mount whose asker of an earlier run is still stuck is not asked again

@@ -199,6 +199,21 @@ TEST(IsNetworkMount, FollowsSourceAndType) {
   for (const auto& c : cases) EXPECT_EQ(IsNetworkMount(c.mount), c.network) << c.mount.source;
 }
 
+// A union mount's space is its upper layer's file system's, or without one
+// its top lower layer's.
+TEST(ReadMountTable, ReadsTheLayerAUnionMountTakesItsSpaceFrom) {
+  std::map<std::string, std::string> layers;
+  const auto table = ReadMountTable(Fixture("union"));
+  ASSERT_TRUE(table.has_value());
+  for (const MountEntry& mount : *table) {
+    layers[mount.target] = mount.unionLayer;
+  }
+  EXPECT_EQ(layers["/srv/union"], "/srv/data/upper");
+  EXPECT_EQ(layers["/srv/readonly"], "/usr");
+  EXPECT_EQ(layers["/srv/live"], "/run/upper");
+  EXPECT_EQ(layers["/srv/data"], "");
+}
+
 // Lines that straddle the reads of a large table, and a last line without
 // its newline, are read whole.
 TEST(ReadMountTable, ReadsATableLargerThanOneReadLineByLine) {

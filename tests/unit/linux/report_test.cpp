@@ -168,15 +168,18 @@ std::string FuseMount(const std::string& name, const std::string& mode) {
          " \" /proc/self/mountinfo && break; sleep 0.05; done";
 }
 
-// Every file system once: forty of them, two stacked on one point, a bind;
-// each row counted once in the sums.
+// Every file system once: forty of them, two stacked on one point, a bind,
+// a union mount whose upper layer lies on a listed one; each row counted
+// once in the sums.
 TEST(ReportCommand, EveryFileSystemOnceInAPrivateNamespace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const NamespaceReport report = ReportInANamespace(
       "for i in $(seq 40); do mkdir $d/f$i && mount -t tmpfs -o size=${i}m f$i $d/f$i; done && "
-      "mkdir $d/st $d/data $d/again && "
+      "mkdir $d/st $d/data $d/again $d/union && "
       "mount -t tmpfs -o size=100m lower $d/st && mount -t tmpfs -o size=300m upper $d/st && "
-      "mount -t tmpfs -o size=50m data $d/data && mount --bind $d/data $d/again");
+      "mount -t tmpfs -o size=50m data $d/data && mount --bind $d/data $d/again && "
+      "mkdir $d/data/upper $d/data/work $d/data/lower && mount -t overlay -o "
+      "lowerdir=$d/data/lower,upperdir=$d/data/upper,workdir=$d/data/work layers $d/union");
   if (report.status == kNoNamespace) GTEST_SKIP() << report.output;
   std::map<std::string, std::string> totals;
   for (const auto& [point, drive] : report.drives) totals[point] = drive["total"];
