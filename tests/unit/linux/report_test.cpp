@@ -303,6 +303,44 @@ TEST(ReportCommand, AnUnreadableMountTableIsAnError) {
               HasSubstr("volarik-report: cannot read the mount table (/proc/self/mountinfo)\n"));
 }
 
+// A mount table with no file system to show (the kernel's line for /proc
+// alone, put over the report's own table) is an error with its line, in
+// text and JSON alike. Needs root for a private mount namespace.
+TEST(ReportCommand, NoFileSystemAtAllIsAnError) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  for (const char* options : {"", " --json"}) {
+    const CommandResult result = RunWithOwnMounts(
+        "t=$(mktemp /tmp/volarik-table-XXXXXX) && grep \" /proc \" /proc/self/mountinfo >$t && "
+        "mount --bind $t /proc/$$/mountinfo && rm $t && XDG_CONFIG_HOME=/nonexistent exec " +
+        kReport + options);
+    if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+    EXPECT_EQ(result.status, 1) << options;
+    EXPECT_EQ(result.output, "volarik-report: no file system to show\n") << options;
+  }
+}
+
+// A settings file that cannot be read is said on standard error; the table
+// still comes, with the options' defaults.
+TEST(ReportCommand, SaysWhenTheSettingsCannotBeRead) {
+  char base[] = "/tmp/volarik-settings-XXXXXX";
+  const std::string folder = ::mkdtemp(base);
+  const std::string store = folder + "/volarik/registry.reg";
+  ASSERT_EQ(::mkdir((folder + "/volarik").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir(store.c_str(), 0700), 0);  // a folder where the file should be
+  const CommandResult errors =
+      RunCommand("XDG_CONFIG_HOME=" + folder + " " + kReport + " --english 2>&1 >/dev/null");
+  const CommandResult table =
+      RunCommand("XDG_CONFIG_HOME=" + folder + " " + kReport + " 2>/dev/null");
+  ::rmdir(store.c_str());
+  ::rmdir((folder + "/volarik").c_str());
+  ::rmdir(folder.c_str());
+  EXPECT_EQ(errors.status, 0);
+  EXPECT_THAT(errors.output,
+              testing::StartsWith("volarik-report: cannot read the settings: " + store + ": "));
+  EXPECT_EQ(std::count(errors.output.begin(), errors.output.end(), '\n'), 1) << errors.output;
+  EXPECT_THAT(table.output, HasSubstr("insg."));
+}
+
 TEST(ReportCommand, PrintsPlainTextWhenNotATerminalAndHeadersInTheChosenLanguage) {
   const std::string home = "HOME=/nonexistent XDG_CONFIG_HOME= ";
   const CommandResult german = RunCommand(home + kReport);
