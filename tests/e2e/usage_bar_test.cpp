@@ -108,13 +108,21 @@ TEST_F(UsageBar, IsPaintedAgainAfterARescanAndAPartialRepaint) {
   ExpectBarMatchesSums(program);
 }
 
+// Minimised and restored as with the window's minimise box and its system
+// menu, each request judged once the program has handled it. Under Wine
+// without a window manager the first minimise after the start is undone a
+// few milliseconds later (on every start of a loaded machine), so the window
+// is minimised until it is.
 TEST_F(UsageBar, ComesBackAfterTheWindowWasMinimised) {
   Volarik program;
   ASSERT_TRUE(program.Started());
-  ::ShowWindow(program.Main(), SW_MINIMIZE);
-  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(program.Main()) != FALSE; }));
-  ::ShowWindow(program.Main(), SW_RESTORE);
-  ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(program.Main()) && BarPainted(program); }));
+  const HWND main = program.Main();
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!::IsIconic(main)) SendBounded(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return ::IsIconic(main) != FALSE;
+  }));
+  SendBounded(main, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(main) && BarPainted(program); }));
   ExpectBarMatchesSums(program);
 }
 
