@@ -712,7 +712,7 @@ TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
         QString::fromLatin1(status.readAll()).split(QLatin1Char(' ')).value(1).toLongLong();
     return pages * std::int64_t{::sysconf(_SC_PAGESIZE)};
   };
-  std::int64_t afterTen = 0;
+  [[maybe_unused]] std::int64_t afterTen = 0;
   for (int scan = 1; scan <= 1000; ++scan) {
     // The fake's own record of the queries would grow.
     drives.queries.clear();
