@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/type_selection.h"
-#include "settings/column_table.h"
+#include "columns/column_table.h"
 #include "texts/display_width.h"
 #include "texts/interface_text.h"
 #include "texts/shown_name.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "settings/column_table.h"
+#include "columns/column_table.h"
 #include "texts/language.h"
 
 using ColumnWidthArray = std::array<std::int32_t, kColumnCount>;

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/column_table.h"
+#include "columns/column_table.h"
 #include "survey/table_recorder.h"
 
 // What a drive table can be ordered by: a column each, and the used share.

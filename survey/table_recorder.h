@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/column_table.h"
+#include "columns/column_table.h"
 #include "survey/scan_host.h"
 
 // A scan's host that keeps the drive table as a window's list would hold it,

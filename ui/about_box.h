@@ -1,8 +1,8 @@
 #pragma once
 
+#include "columns/column_table.h"
 #include "res/dialog_layout.h"
 #include "res/dialog_texts.h"
-#include "settings/column_table.h"
 #include "ui/dialog_units.h"
 
 // The about box's texts and where each stands; the Win32 template holds the

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "columns/column_table.h"
 #include "settings/app_settings.h"
-#include "settings/column_table.h"
 #include "settings/registry.h"
 #include "ui/process_state.h"
 

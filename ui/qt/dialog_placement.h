@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "settings/column_table.h"
+#include "columns/column_table.h"
 #include "ui/dialog_units.h"
 
 // The dialog units of a font, measured as the system measures a dialog's.
