@@ -30,28 +30,6 @@ nlohmann::ordered_json BytesOf(std::uint32_t clusters, const ClusterCounts& coun
   return static_cast<double>(clusters) * counts.sectorsPerCluster * counts.bytesPerSector;
 }
 
-// A cell's key in the JSON; with no default, a new column does not compile
-// without its key.
-const char* JsonName(Column column) {
-  switch (column) {
-    case Column::Name:
-      return "name";
-    case Column::FileSystem:
-      return "fileSystem";
-    case Column::Drive:
-      return "drive";
-    case Column::Total:
-      return "total";
-    case Column::Used:
-      return "used";
-    case Column::Free:
-      return "free";
-    case Column::Count:
-      break;
-  }
-  return "";
-}
-
 }  // namespace
 
 std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
@@ -74,7 +52,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
     for (int column = 0; column < kColumnCount; ++column) {
       if (column > 0) text += "  ";
       text += Padded(cellOf(column), widths[column],
-                     kColumns[column].alignment == ColumnAlignment::Right);
+                     kColumns[column].alignments.textReport == ColumnAlignment::Right);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text + "\n";
@@ -109,17 +87,16 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
   for (std::size_t i = 0; i < driveRows; ++i) {
     const TableRecorder::Row& row = table.rows[i];
     const auto& cells = row.cells;
-    const auto cell = [&cells](Column column) {
-      return std::pair{JsonName(column), cells[ColumnIndex(column)]};
-    };
-    Json entry = {cell(Column::Name),
-                  cell(Column::FileSystem),
-                  cell(Column::Drive),
-                  {"mountPoint", row.driveName},
-                  {"type", DriveKindName(row.answers.type)},
-                  {"totalBytes", nullptr},
-                  {"usedBytes", nullptr},
-                  {"freeBytes", nullptr}};
+    // The text cells, what the drive is, its bytes, then the figure cells.
+    Json entry = Json::object();
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (!IsFigure(kColumns[column].fill)) entry[kColumns[column].jsonKey] = cells[column];
+    }
+    entry["mountPoint"] = row.driveName;
+    entry["type"] = DriveKindName(row.answers.type);
+    entry["totalBytes"] = nullptr;
+    entry["usedBytes"] = nullptr;
+    entry["freeBytes"] = nullptr;
     // Bytes of the counts the table's figures come from; used is total less
     // free, as in the table.
     if (const auto& counts = row.answers.counts) {
@@ -129,8 +106,7 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
       entry["freeBytes"] = BytesOf(freeClusters, *counts);
     }
     for (int column = 0; column < kColumnCount; ++column) {
-      if (kColumns[column].figure != ColumnFigure::None)
-        entry[JsonName(static_cast<Column>(column))] = cells[column];
+      if (IsFigure(kColumns[column].fill)) entry[kColumns[column].jsonKey] = cells[column];
     }
     report["drives"].push_back(std::move(entry));
   }
@@ -141,10 +117,8 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
     };
     report["sums"] = Json::object();
     for (int column = 0; column < kColumnCount; ++column) {
-      if (kColumns[column].figure != ColumnFigure::None) {
-        report["sums"][std::string(JsonName(static_cast<Column>(column))) + "MB"] =
-            number(sums[column]);
-      }
+      if (IsFigure(kColumns[column].fill))
+        report["sums"][kColumns[column].jsonSumKey] = number(sums[column]);
     }
   }
   report["unreadable"] = unreadable;

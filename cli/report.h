@@ -14,7 +14,7 @@ struct ReportStyle {
   int barWidth = 40;
 };
 
-// The six columns under their headers, aligned, then a line with the used
+// The table's columns under their headers, aligned, then a line with the used
 // share of all drives as a bar.
 std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
                              Language language, const ReportStyle& style);

@@ -2,48 +2,105 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "texts/interface_text.h"
 
-// The drive table's columns, in the order every view shows them: the scan,
-// the recorder, both windows, the report's text and JSON and the store of
-// widths all take them from here.
+// The drive table's columns, in the order every view shows them. Each row
+// says all a column is: the scan fills its cells by it, the recorder, both
+// windows, the report's text and JSON and the store of widths take it from
+// here. A column is one row here plus its header text (and, for a new kind
+// of cell, its case where cells are filled); a row left out does not compile.
 enum class Column : int { Name, FileSystem, Drive, Total, Used, Free, Count };
 inline constexpr int kColumnCount = static_cast<int>(Column::Count);
 constexpr int ColumnIndex(Column column) { return static_cast<int>(column); }
 
 enum class ColumnAlignment : std::uint8_t { Left, Centre, Right };
 
-// Which of a drive's size figures a column shows, and sums.
-enum class ColumnFigure : std::uint8_t { None, Total, Used, Free };
+// How a column's cells stand in each list that shows them.
+struct ColumnAlignments {
+  // Asked of the Win32 list view, which shows its first column left-aligned
+  // whatever it is asked.
+  ColumnAlignment windowsList;
+  ColumnAlignment nativeList;
+  ColumnAlignment textReport;
+};
+
+// What a drive's cell in the column shows: a text of its answers, or one of
+// its size figures, which the sum row sums.
+enum class CellFill : std::uint8_t { Label, FileSystem, DriveName, Total, Used, Free };
+
+constexpr bool IsFigure(CellFill fill) {
+  switch (fill) {
+    case CellFill::Label:
+    case CellFill::FileSystem:
+    case CellFill::DriveName:
+      return false;
+    case CellFill::Total:
+    case CellFill::Used:
+    case CellFill::Free:
+      return true;
+  }
+  return false;
+}
 
 struct ColumnDefinition {
+  Column column;
   InterfaceText header;
   // In pixels at 96 DPI: the width of a first start, and of a column whose
   // width the store lacks.
   std::int16_t defaultWidth;
-  ColumnAlignment alignment;
-  ColumnFigure figure;
+  ColumnAlignments alignments;
+  CellFill fill;
+  // The cell's key in the JSON report, and for a figure the key of its sum.
+  const char* jsonKey;
+  const char* jsonSumKey;
 };
 
+inline constexpr ColumnAlignments kCentredName = {ColumnAlignment::Centre, ColumnAlignment::Left,
+                                                  ColumnAlignment::Left};
+inline constexpr ColumnAlignments kLeftText = {ColumnAlignment::Left, ColumnAlignment::Left,
+                                               ColumnAlignment::Left};
+inline constexpr ColumnAlignments kRightFigure = {ColumnAlignment::Right, ColumnAlignment::Right,
+                                                  ColumnAlignment::Right};
+
 inline constexpr std::array<ColumnDefinition, kColumnCount> kColumns = {{
-    {InterfaceText::HeaderName, 90, ColumnAlignment::Centre, ColumnFigure::None},
-    {InterfaceText::HeaderFormat, 47, ColumnAlignment::Left, ColumnFigure::None},
-    {InterfaceText::HeaderDrive, 30, ColumnAlignment::Left, ColumnFigure::None},
-    {InterfaceText::HeaderTotal, 48, ColumnAlignment::Right, ColumnFigure::Total},
-    {InterfaceText::HeaderUsed, 48, ColumnAlignment::Right, ColumnFigure::Used},
-    {InterfaceText::HeaderFree, 48, ColumnAlignment::Right, ColumnFigure::Free},
+    {Column::Name, InterfaceText::HeaderName, 90, kCentredName, CellFill::Label, "name", nullptr},
+    {Column::FileSystem, InterfaceText::HeaderFormat, 47, kLeftText, CellFill::FileSystem,
+     "fileSystem", nullptr},
+    {Column::Drive, InterfaceText::HeaderDrive, 30, kLeftText, CellFill::DriveName, "drive",
+     nullptr},
+    {Column::Total, InterfaceText::HeaderTotal, 48, kRightFigure, CellFill::Total, "total",
+     "totalMB"},
+    {Column::Used, InterfaceText::HeaderUsed, 48, kRightFigure, CellFill::Used, "used", "usedMB"},
+    {Column::Free, InterfaceText::HeaderFree, 48, kRightFigure, CellFill::Free, "free", "freeMB"},
 }};
 
-// The columns that show a figure: how many, and the first of them.
-inline constexpr int kFigureColumnCount = [] {
-  int count = 0;
-  for (const ColumnDefinition& column : kColumns) count += column.figure != ColumnFigure::None;
-  return count;
+// Every column has its row, in its place, with a JSON key, and a sum key
+// exactly where it shows a figure.
+static_assert([] {
+  for (int i = 0; i < kColumnCount; ++i) {
+    const ColumnDefinition& row = kColumns[i];
+    if (ColumnIndex(row.column) != i || row.jsonKey == nullptr) return false;
+    if (IsFigure(row.fill) != (row.jsonSumKey != nullptr)) return false;
+  }
+  return true;
+}());
+
+// One field of every row, for a loop that reads only that field at run
+// time: a program then holds no more of the table than it reads.
+template <auto field>
+inline constexpr auto kEachColumn = [] {
+  std::array<std::remove_cvref_t<decltype(kColumns[0].*field)>, kColumnCount> values{};
+  for (int i = 0; i < kColumnCount; ++i) values[i] = kColumns[i].*field;
+  return values;
 }();
+inline constexpr auto kColumnFills = kEachColumn<&ColumnDefinition::fill>;
+
+// The first column that shows a figure.
 inline constexpr int kFirstFigureColumn = [] {
   int column = 0;
-  while (column < kColumnCount && kColumns[column].figure == ColumnFigure::None) ++column;
+  while (column < kColumnCount && !IsFigure(kColumns[column].fill)) ++column;
   return column;
 }();
 

@@ -16,8 +16,8 @@ class ColumnWidthSource {
   virtual std::int32_t ColumnWidth(int column) const = 0;
 };
 
-// Once at start-up. Writes the six default widths when "spalte0" is missing
-// or when all six widths read as 0.
+// Once at start-up. Writes every column's default width when "spalte0" is
+// missing or when all the widths read as 0.
 void LoadSettings(Registry& registry, AppSettings& settings);
 
 // A resizable window's size in its own pixels, kept beside the options; a

@@ -1,6 +1,8 @@
 #include "survey/drive_scan.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "texts/interface_text.h"
 
@@ -9,17 +11,81 @@ namespace {
 constexpr int kFirstFloppyDrive = 1;
 constexpr int kFirstHardDrive = 3;
 
-// A drive's figures fill the figure columns, which stand together in the
-// order of DriveFigures.
-static_assert(kFigureColumnCount == 3 &&
-              kColumns[kFirstFigureColumn].figure == ColumnFigure::Total &&
-              kColumns[kFirstFigureColumn + 1].figure == ColumnFigure::Used &&
-              kColumns[kFirstFigureColumn + 2].figure == ColumnFigure::Free);
-
 std::string NameText(const DriveAnswers& answers, const std::string& label) {
   if (label.empty() && answers.unc) return CutShareName(*answers.unc);
   return label;
 }
+
+// What one drive's row shows: its texts, and its figures where its size
+// query answered.
+struct RowSource {
+  std::string name;
+  const std::string& fileSystem;
+  std::string drive;
+  const DriveFigures* figures;
+};
+
+// The figure a column shows of a drive's figures; none for a text column.
+const SizeFigure* FigureOf(const DriveFigures& figures, CellFill fill) {
+  switch (fill) {
+    case CellFill::Label:
+    case CellFill::FileSystem:
+    case CellFill::DriveName:
+      return nullptr;
+    case CellFill::Total:
+      return &figures.total;
+    case CellFill::Used:
+      return &figures.used;
+    case CellFill::Free:
+      return &figures.free;
+  }
+  return nullptr;
+}
+
+// A drive's text in a text column; none in a figure column.
+const std::string* TextOf(const RowSource& source, CellFill fill) {
+  switch (fill) {
+    case CellFill::Label:
+      return &source.name;
+    case CellFill::FileSystem:
+      return &source.fileSystem;
+    case CellFill::DriveName:
+      return &source.drive;
+    case CellFill::Total:
+    case CellFill::Used:
+    case CellFill::Free:
+      break;
+  }
+  return nullptr;
+}
+
+// The sum row's text in a text column: a blank in the name and format
+// columns, none in the drive column.
+const char* SumRowText(CellFill fill) {
+  switch (fill) {
+    case CellFill::Label:
+    case CellFill::FileSystem:
+      return " ";
+    case CellFill::DriveName:
+    case CellFill::Total:
+    case CellFill::Used:
+    case CellFill::Free:
+      break;
+  }
+  return nullptr;
+}
+
+static_assert(!IsFigure(kColumns[0].fill), "a row is made with its first column's text");
+
+// The column whose sum the usage bar takes: it must be there.
+constexpr int ColumnShowing(CellFill fill) {
+  int column = 0;
+  while (column < kColumnCount && kColumns[column].fill != fill) ++column;
+  return column;
+}
+constexpr int kTotalColumn = ColumnShowing(CellFill::Total);
+constexpr int kUsedColumn = ColumnShowing(CellFill::Used);
+static_assert(kTotalColumn < kColumnCount && kUsedColumn < kColumnCount);
 
 }  // namespace
 
@@ -40,7 +106,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   host.DeleteAllRows();
 
   int row = 0;
-  std::int64_t sums[kFigureColumnCount] = {};
+  std::array<std::int64_t, kColumnCount> sums = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
   for (const auto& [root, drive] : drives.ListDrives(firstDrive)) {
     const DriveImage image =
@@ -48,31 +114,38 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
 
     if (!drive.volume) host.ShowMessage(LookupText(InterfaceText::DriveError, settings.language));
     const VolumeTexts volume = drive.volume.value_or(VolumeTexts{});
+    const DriveFigures figures = drive.counts ? ComputeDriveFigures(*drive.counts) : DriveFigures{};
+    const RowSource source{
+        NameText(drive, volume.label), volume.fileSystem,
+        settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root),
+        drive.counts ? &figures : nullptr};
 
-    host.InsertRow(row, NameText(drive, volume.label), image);
+    host.InsertRow(row, *TextOf(source, kColumnFills[0]), image);
     host.DriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
-    host.SetCell(row, ColumnIndex(Column::FileSystem), volume.fileSystem);
-    host.SetCell(row, ColumnIndex(Column::Drive),
-                 settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root));
-    // Without counts the figure cells stay empty: no figure belongs to this drive.
-    if (drive.counts) {
-      const DriveFigures figures = ComputeDriveFigures(*drive.counts);
-      const SizeFigure* columns[kFigureColumnCount] = {&figures.total, &figures.used,
-                                                       &figures.free};
-      for (int i = 0; i < kFigureColumnCount; ++i) {
-        host.SetCell(row, kFirstFigureColumn + i, FigureText(*columns[i]));
-        sums[i] += FigureForSum(*columns[i]);
+    for (int column = 1; column < kColumnCount; ++column) {
+      const CellFill fill = kColumnFills[column];
+      if (const std::string* text = TextOf(source, fill)) {
+        host.SetCell(row, column, *text);
+      } else if (source.figures) {
+        // Without counts the figure cells stay empty: no figure belongs to this drive.
+        const SizeFigure& figure = *FigureOf(*source.figures, fill);
+        host.SetCell(row, column, FigureText(figure));
+        sums[column] += FigureForSum(figure);
       }
     }
     ++row;
   }
 
-  totals.totalMB = sums[0];
-  totals.usedMB = sums[1];
-  host.InsertRow(row, " ", DriveImage::Sum);
-  host.SetCell(row, ColumnIndex(Column::FileSystem), " ");
-  for (int i = 0; i < kFigureColumnCount; ++i) {
-    host.SetCell(row, kFirstFigureColumn + i, std::to_string(sums[i]));
+  totals.totalMB = sums[kTotalColumn];
+  totals.usedMB = sums[kUsedColumn];
+  host.InsertRow(row, SumRowText(kColumnFills[0]), DriveImage::Sum);
+  for (int column = 1; column < kColumnCount; ++column) {
+    const CellFill fill = kColumnFills[column];
+    if (IsFigure(fill)) {
+      host.SetCell(row, column, std::to_string(sums[column]));
+    } else if (const char* text = SumRowText(fill)) {
+      host.SetCell(row, column, text);
+    }
   }
 
   host.RepaintWindow();

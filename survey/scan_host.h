@@ -10,8 +10,9 @@ struct DriveIdentity {
   std::string source;
 };
 
-// The window that shows a scan: its status text, its six-column drive table
-// (which copies every text it is given) and its message box.
+// The window that shows a scan: its status text, its drive table with the
+// columns of the column table (it copies every text it is given) and its
+// message box.
 class ScanHost {
  public:
   virtual ~ScanHost() = default;

@@ -3,13 +3,20 @@
 #include "settings/settings_store.h"
 #include "ui/main_window_rules.h"
 
+namespace {
+
+constexpr auto kColumnHeaders = kEachColumn<&ColumnDefinition::header>;
+constexpr auto kColumnAlignments = kEachColumn<&ColumnDefinition::alignments>;
+
+}  // namespace
+
 void OpenMainWindow(DiskFreeView& view, Registry& registry, ProcessState& state, int dpi) {
   LoadSettings(registry, state.settings);
   state.totals = {1, 1};
   const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
-    view.InsertColumn(column, LookupText(kColumns[column].header, state.settings.language),
-                      kColumns[column].alignment, widths[column]);
+    view.InsertColumn(column, LookupText(kColumnHeaders[column], state.settings.language),
+                      kColumnAlignments[column], widths[column]);
   }
   ApplyLanguage(view, state.settings);
 }
@@ -19,8 +26,8 @@ void ApplyLanguage(DiskFreeView& view, const AppSettings& settings) {
   view.SetExitCaption(LookupText(InterfaceText::ExitButton, language));
   view.SetScanCaption(LookupText(InterfaceText::DetermineButton, language));
   for (int column = kFirstRelabelledColumn; column < kColumnCount; ++column) {
-    view.SetColumnHeader(column, LookupText(kColumns[column].header, language),
-                         kColumns[column].alignment);
+    view.SetColumnHeader(column, LookupText(kColumnHeaders[column], language),
+                         kColumnAlignments[column]);
   }
 }
 

@@ -15,9 +15,11 @@ class DiskFreeView {
   virtual void SetExitCaption(const char* text) = 0;
   virtual void SetScanCaption(const char* text) = 0;
   // Makes the column, once, as the window opens.
-  virtual void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+  // Each list takes its own of the column's alignments.
+  virtual void InsertColumn(int column, const char* header, const ColumnAlignments& alignments,
                             std::int32_t width) = 0;
-  virtual void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) = 0;
+  virtual void SetColumnHeader(int column, const char* text,
+                               const ColumnAlignments& alignments) = 0;
   virtual void SetColumnWidth(int column, std::int32_t width) = 0;
   // Stores the list's widths when the user keeps his own.
   virtual void SaveColumnWidths() = 0;

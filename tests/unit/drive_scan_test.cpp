@@ -54,6 +54,20 @@ TEST_F(DriveScan, ListsAcceptedDrivesInLetterOrderWithoutGapsThenTheSumRow) {
   EXPECT_EQ(totals.usedMB, 2150);
 }
 
+// Every column of the table is filled by the scan: a column added to the
+// table shows its cells without a change to the scan.
+TEST_F(DriveScan, FillsEveryColumnOfADriveThatAnswersAndSumsEveryFigureColumn) {
+  drives.drives['C'] = {kDriveFixed, Megabytes(2000, 500), "SYSTEM", "NTFS"};
+  Scan();
+  ASSERT_EQ(host.rows.size(), 2u);
+  for (int column = 0; column < kColumnCount; ++column) {
+    EXPECT_NE(host.rows[0].cells[column], "") << "column " << column;
+    if (IsFigure(kColumns[column].fill)) {
+      EXPECT_EQ(host.rows[1].cells[column], host.rows[0].cells[column]) << "column " << column;
+    }
+  }
+}
+
 TEST_F(DriveScan, TalksToTheWindowInOrder) {
   drives.drives['C'] = {};
   Scan();

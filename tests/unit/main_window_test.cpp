@@ -22,15 +22,15 @@ class FakeMainWindow : public DiskFreeView {
 
   void SetExitCaption(const char* text) override { log.push_back(std::string("exit ") + text); }
   void SetScanCaption(const char* text) override { log.push_back(std::string("scan ") + text); }
-  void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+  void InsertColumn(int column, const char* header, const ColumnAlignments& alignments,
                     std::int32_t width) override {
     log.push_back("column " + std::to_string(column) + " " + header +
-                  (alignment == ColumnAlignment::Right ? " right " : " left ") +
+                  (alignments.windowsList == ColumnAlignment::Right ? " right " : " left ") +
                   std::to_string(width));
   }
-  void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override {
+  void SetColumnHeader(int column, const char* text, const ColumnAlignments& alignments) override {
     log.push_back("header " + std::to_string(column) + " " + text +
-                  (alignment == ColumnAlignment::Right ? " right" : " left"));
+                  (alignments.windowsList == ColumnAlignment::Right ? " right" : " left"));
   }
   void SetColumnWidth(int column, std::int32_t width) override {
     log.push_back("width " + std::to_string(column) + " " + std::to_string(width));

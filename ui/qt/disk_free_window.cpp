@@ -26,10 +26,8 @@
 
 namespace {
 
-// As in the Windows list, whose first column is always left-aligned.
 Qt::Alignment CellAlignment(int column) {
-  return ToQtAlignment(column == 0 ? ColumnAlignment::Left : kColumns[column].alignment,
-                       Qt::AlignVCenter);
+  return ToQtAlignment(kColumns[column].alignments.nativeList, Qt::AlignVCenter);
 }
 
 QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
@@ -378,14 +376,14 @@ void DiskFreeWindow::SetScanCaption(const char* text) {
   LabelButtons();
 }
 
-void DiskFreeWindow::InsertColumn(int column, const char* header, ColumnAlignment,
+void DiskFreeWindow::InsertColumn(int column, const char* header, const ColumnAlignments&,
                                   std::int32_t width) {
   driveList_->headerItem()->setText(column, FromInterfaceText(header));
   driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
   driveList_->header()->resizeSection(column, width);
 }
 
-void DiskFreeWindow::SetColumnHeader(int column, const char* text, ColumnAlignment) {
+void DiskFreeWindow::SetColumnHeader(int column, const char* text, const ColumnAlignments&) {
   driveList_->headerItem()->setText(column, FromInterfaceText(text));
 }
 

@@ -87,9 +87,9 @@ void CDiskFreeDlg::AppendAboutEntry() {
   ::AppendMenuA(systemMenu, MF_STRING, IDM_ABOUT, entry);
 }
 
-void CDiskFreeDlg::InsertColumn(int column, const char* header, ColumnAlignment alignment,
+void CDiskFreeDlg::InsertColumn(int column, const char* header, const ColumnAlignments& alignments,
                                 std::int32_t width) {
-  driveList_.InsertColumn(column, header, ListFormat(alignment), width);
+  driveList_.InsertColumn(column, header, ListFormat(alignments.windowsList), width);
 }
 
 void CDiskFreeDlg::OnOK() {
@@ -124,8 +124,9 @@ void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton_.SetWindowText(
 
 void CDiskFreeDlg::SetScanCaption(const char* text) { scanButton_.SetWindowText(text); }
 
-void CDiskFreeDlg::SetColumnHeader(int column, const char* text, ColumnAlignment alignment) {
-  driveList_.SetColumnText(column, text, ListFormat(alignment));
+void CDiskFreeDlg::SetColumnHeader(int column, const char* text,
+                                   const ColumnAlignments& alignments) {
+  driveList_.SetColumnText(column, text, ListFormat(alignments.windowsList));
 }
 
 void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {

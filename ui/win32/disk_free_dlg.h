@@ -48,9 +48,9 @@ class CDiskFreeDlg : public CDialog,
   // DiskFreeView
   void SetExitCaption(const char* text) override;
   void SetScanCaption(const char* text) override;
-  void InsertColumn(int column, const char* header, ColumnAlignment alignment,
+  void InsertColumn(int column, const char* header, const ColumnAlignments& alignments,
                     std::int32_t width) override;
-  void SetColumnHeader(int column, const char* text, ColumnAlignment alignment) override;
+  void SetColumnHeader(int column, const char* text, const ColumnAlignments& alignments) override;
   void SetColumnWidth(int column, std::int32_t width) override;
   std::optional<StoredOptions> RunOptionsDialog() override;
   void Rescan() override;

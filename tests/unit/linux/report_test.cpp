@@ -716,3 +716,23 @@ TEST(FormatJsonReport, KeepsEveryValidNameExact) {
     EXPECT_EQ(drive["mountPoint"], name) << shown;
   }
 }
+
+// Every column of the table is in the JSON under its key, and every figure
+// column's sum under its sum key: a column added to the table is there
+// without a change to the report.
+TEST(FormatJsonReport, HoldsEveryColumnUnderItsKey) {
+  TableRecorder table;
+  table.rows.resize(2);
+  for (int column = 0; column < kColumnCount; ++column) {
+    table.rows[0].cells[column] = "cell " + std::to_string(column);
+    table.rows[1].cells[column] = std::to_string(100 + column);
+  }
+  const auto json = nlohmann::json::parse(FormatJsonReport(table, 0));
+  ASSERT_EQ(json["drives"].size(), 1u);
+  for (int column = 0; column < kColumnCount; ++column) {
+    EXPECT_EQ(json["drives"][0][kColumns[column].jsonKey], "cell " + std::to_string(column));
+    if (IsFigure(kColumns[column].fill)) {
+      EXPECT_EQ(json["sums"][kColumns[column].jsonSumKey], 100 + column);
+    }
+  }
+}
