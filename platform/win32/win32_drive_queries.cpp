@@ -1,7 +1,7 @@
 #include "platform/win32/win32_drive_queries.h"
 
 #include <algorithm>
-#include <string>
+#include <memory>
 
 #include "platform/win32/utf8_text.h"
 
@@ -77,17 +77,22 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
   const wchar_t drive[] = {static_cast<wchar_t>(root.at(0)), L':', L'\0'};
-  std::wstring remoteName(kFirstRemoteNameCapacity, L'\0');
+  wchar_t first[kFirstRemoteNameCapacity];
+  std::unique_ptr<wchar_t[]> longer;
+  wchar_t* remoteName = first;
+  DWORD capacity = kFirstRemoteNameCapacity;
   for (int ask = 0; ask < kMostConnectionAsks; ++ask) {
-    auto length = static_cast<DWORD>(remoteName.size());
-    const DWORD result = system_.getConnection(drive, remoteName.data(), &length);
+    DWORD length = capacity;
+    const DWORD result = system_.getConnection(drive, remoteName, &length);
     if (result == NO_ERROR) {
-      unc = Utf8OfWide(remoteName.c_str()) + '\\';
+      unc = Utf8OfWide(remoteName) + '\\';
       return true;
     }
     if (result != ERROR_MORE_DATA) return false;
     // A call that gives no larger size gets twice the room.
-    remoteName.assign(std::max<std::size_t>(length, 2 * remoteName.size()), L'\0');
+    capacity = std::max(length, 2 * capacity);
+    longer.reset(new wchar_t[capacity]);
+    remoteName = longer.get();
   }
   return false;
 }
