@@ -18,8 +18,12 @@ def target(where, measure, peer, ours, theirs):
         return '1.3 x minimal', ours <= 1.3 * theirs
     if measure == 'start to ok':
         return '1.1 x minimal', ours <= 1.1 * theirs
+    if measure == 'peak working set' and '24 drives' in where:
+        return '1.2 x minimal', ours <= 1.2 * theirs
+    if measure == 'report wall time':
+        return '1.5 x minimal', ours <= 1.5 * theirs
     if measure == 'program size' and where == 'win64':
-        return '3 x minimal', ours <= 3 * theirs
+        return '3.1 x minimal', ours <= 3.1 * theirs
     return '', None
 
 

@@ -11,9 +11,11 @@ namespace {
 constexpr SIZE_T kWorkerStack = 256 * 1024;
 // Past this many workers a scan waits for those it has.
 constexpr int kMostWorkers = 64;
-// How long the queue may stand before a scan starts another worker for it:
-// the workers it has are then slow or stuck.
-constexpr DWORD kStandingQueue = 10;
+// A scan starts a worker for every eight drives it asks.
+constexpr int kDrivesPerWorker = 8;
+// A call that has held its worker this long is stuck (no local drive takes
+// a tenth of it, on a busy machine too): another worker takes its place.
+constexpr DWORD kStuckCall = 150;
 
 // Per drive, how many of its calls are running now, in any scan: a drive
 // with a call still stuck from an earlier scan gets no new one.
@@ -70,6 +72,10 @@ struct Gathering {
   // Per drive, its calls queued or running: a drive with any left at the
   // deadline has not answered.
   int unanswered[kDriveCount] = {};
+  // Per worker, when its call began; 0 between calls and once another worker
+  // has taken its place for that call.
+  DWORD callStarted[kMostWorkers] = {};
+  int workers = 0;
 
   void Push(const Item& item) {
     queue.Push(item);
@@ -114,13 +120,21 @@ void Ask(Win32DriveQueries& queries, const Item& item, DriveAnswers& answers, Fo
   }
 }
 
+struct Worker {
+  Gathering* gathering;
+  int number;
+};
+
 DWORD WINAPI Work(void* parameter) {
-  auto* gathering = static_cast<Gathering*>(parameter);
+  const Worker worker = *static_cast<Worker*>(parameter);
+  delete static_cast<Worker*>(parameter);
+  Gathering* gathering = worker.gathering;
   Win32DriveQueries queries(gathering->system);
   ::EnterCriticalSection(&gathering->lock);
   while (!gathering->closed && !gathering->queue.Empty()) {
     const Item item = gathering->queue.Take();
     ++gathering->running;
+    gathering->callStarted[worker.number] = ::GetTickCount() | 1;
     // Each call writes its own field only.
     DriveAnswers answers;
     ::InterlockedIncrement(&runningCalls[item.drive]);
@@ -132,6 +146,7 @@ DWORD WINAPI Work(void* parameter) {
     ::EnterCriticalSection(&gathering->lock);
     ::InterlockedDecrement(&runningCalls[item.drive]);
     --gathering->running;
+    gathering->callStarted[worker.number] = 0;
     if (!gathering->closed) {
       // Merged into what the drive's other calls gave.
       DriveAnswers& shown = gathering->answers[item.drive];
@@ -162,16 +177,20 @@ DWORD WINAPI Work(void* parameter) {
   return 0;
 }
 
-bool StartWorker(Gathering* gathering) {
+// Under the gathering's lock.
+void StartWorker(Gathering* gathering) {
+  if (gathering->workers == kMostWorkers) return;
+  auto* worker = new Worker{gathering, gathering->workers};
   ::InterlockedIncrement(&gathering->holders);
-  const HANDLE thread = ::CreateThread(nullptr, kWorkerStack, Work, gathering,
+  const HANDLE thread = ::CreateThread(nullptr, kWorkerStack, Work, worker,
                                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) {
+    delete worker;
     LetGo(gathering);
-    return false;
+    return;
   }
   ::CloseHandle(thread);
-  return true;
+  ++gathering->workers;
 }
 
 }  // namespace
@@ -193,19 +212,29 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
   }
   if (gathering->queue.Empty()) ::SetEvent(gathering->done);
 
-  // One worker first; another whenever the queue has stood a while, so
-  // that local drives share a thread and each slow call gets one of its own.
+  // The workers are decided by what is asked, not by how long it takes: one
+  // for every eight drives, and one in place of each that a stuck call holds.
   const DWORD start = ::GetTickCount();
   const DWORD deadline = static_cast<DWORD>(kScanDeadline.count());
-  int workers = StartWorker(gathering) ? 1 : 0;
+  ::EnterCriticalSection(&gathering->lock);
+  for (int asked = 0; asked < gathering->queue.end; asked += kDrivesPerWorker) {
+    StartWorker(gathering);
+  }
+  ::LeaveCriticalSection(&gathering->lock);
   for (;;) {
     const DWORD waited = ::GetTickCount() - start;
     if (waited >= deadline) break;
-    if (wait(gathering->done, std::min(kStandingQueue, deadline - waited))) break;
+    if (wait(gathering->done, std::min(kStuckCall, deadline - waited))) break;
     ::EnterCriticalSection(&gathering->lock);
-    const bool standing = !gathering->queue.Empty();
+    const DWORD now = ::GetTickCount();
+    for (int worker = 0; worker < gathering->workers && !gathering->queue.Empty(); ++worker) {
+      DWORD& began = gathering->callStarted[worker];
+      if (began != 0 && now - began >= kStuckCall) {
+        began = 0;
+        StartWorker(gathering);
+      }
+    }
     ::LeaveCriticalSection(&gathering->lock);
-    if (standing && workers < kMostWorkers && StartWorker(gathering)) ++workers;
   }
 
   ::EnterCriticalSection(&gathering->lock);

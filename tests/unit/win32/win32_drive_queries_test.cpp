@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct FakeDrive {
   // The call of this name waits for `block`: a share whose lookups hang.
   const char* blockedCall = nullptr;
   HANDLE block = nullptr;
+  // Every call of this drive takes this long: a slow or busy machine.
+  DWORD delay = 0;
 };
 
 // How long a case waits for what it expects before it gives up: far more
@@ -41,6 +44,8 @@ constexpr DWORD kGiveUp = 20000;
 std::mutex callsLock;
 std::map<char, FakeDrive> fakeDrives;
 std::vector<std::string> calls;
+// The threads the calls were made on.
+std::set<DWORD> callers;
 // The calls under way of a drive that answers together, and whether all
 // three are.
 LONG togetherUnderWay = 0;
@@ -64,9 +69,11 @@ void Record(const char* call, LPCSTR path) {
   {
     const std::lock_guard lock(callsLock);
     calls.push_back(std::string(call) + " " + path);
+    callers.insert(::GetCurrentThreadId());
   }
   const FakeDrive* drive = DriveAt(path);
   if (drive == nullptr) return;
+  if (drive->delay != 0) ::Sleep(drive->delay);
   const std::string name = call;
   if (drive->answersTogether && (name == "type" || name == "free space" || name == "volume")) {
     if (::InterlockedIncrement(&togetherUnderWay) == 3) ::SetEvent(allTogether);
@@ -157,6 +164,7 @@ class Win32Drives : public testing::Test {
   void SetUp() override {
     fakeDrives.clear();
     calls.clear();
+    callers.clear();
     togetherUnderWay = 0;
     allTogether = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   }
@@ -353,6 +361,25 @@ TEST_F(Win32Drives, ADriveWithAStuckCallIsThereButNotAnsweringWhicheverCallItIs)
     return true;
   }));
   ::CloseHandle(release);
+}
+
+// The workers are decided by the drives asked, not by how long they take:
+// 24 local drives are asked by three workers at most, one for every eight,
+// whether their calls take 5 ms or five times as long. (The calls take long
+// enough for the workers to overlap, so that no thread number is used twice.)
+TEST_F(Win32Drives, TheWorkersAreDecidedByTheDrivesAskedNotByTheirSpeed) {
+  for (const DWORD delay : {5, 25}) {
+    for (char letter = 'C'; letter <= 'Z'; ++letter) fakeDrives[letter].delay = delay;
+    {
+      const std::lock_guard lock(callsLock);
+      callers.clear();
+    }
+    Win32DriveQueries queries(system);
+    const DriveAnswerTable answers = queries.AskDrives(3);
+    EXPECT_TRUE(answers['Z' - 'A'].counts) << delay;
+    const std::lock_guard lock(callsLock);
+    EXPECT_LE(callers.size(), 3u) << "calls taking " << delay << " ms";
+  }
 }
 
 // A share whose calls answer only when they are asked side by side answers
