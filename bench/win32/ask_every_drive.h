@@ -40,8 +40,8 @@ void AskEveryDriveOnce(Each&& each) {
                           answers.fileSystem, MAX_PATH + 1);
     if (answers.type == DRIVE_REMOTE) {
       if (getConnection == nullptr) {
-        getConnection = reinterpret_cast<decltype(&WNetGetConnectionW)>(reinterpret_cast<void*>(
-            GetProcAddress(LoadLibraryA("mpr.dll"), "WNetGetConnectionW")));
+        getConnection = reinterpret_cast<decltype(&WNetGetConnectionW)>(
+            reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("mpr.dll"), "WNetGetConnectionW")));
       }
       DWORD length = MAX_PATH + 1;
       const wchar_t letter[] = {wideRoot[0], L':', L'\0'};

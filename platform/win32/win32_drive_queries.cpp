@@ -1,17 +1,13 @@
 #include "platform/win32/win32_drive_queries.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/win32/utf8_text.h"
 
 namespace {
 
-// Most share names fit at the first ask; a longer one is asked again with
-// the size the call gives.
+// Most share names fit at the first ask.
 constexpr DWORD kFirstRemoteNameCapacity = 64;
-// A name that grows between the asks is asked again, this many times at most.
-constexpr int kMostConnectionAsks = 4;
 
 }  // namespace
 
@@ -78,21 +74,16 @@ bool Win32DriveQueries::VolumeInformation(const std::string& root, std::string& 
 bool Win32DriveQueries::DrivePathToUnc(const std::string& root, std::string& unc) {
   const wchar_t drive[] = {static_cast<wchar_t>(root.at(0)), L':', L'\0'};
   wchar_t first[kFirstRemoteNameCapacity];
+  DWORD length = kFirstRemoteNameCapacity;
+  DWORD result = system_.getConnection(drive, first, &length);
+  // A longer name is asked again with the size the call gave.
   std::unique_ptr<wchar_t[]> longer;
-  wchar_t* remoteName = first;
-  DWORD capacity = kFirstRemoteNameCapacity;
-  for (int ask = 0; ask < kMostConnectionAsks; ++ask) {
-    DWORD length = capacity;
-    const DWORD result = system_.getConnection(drive, remoteName, &length);
-    if (result == NO_ERROR) {
-      unc = Utf8OfWide(remoteName) + '\\';
-      return true;
-    }
-    if (result != ERROR_MORE_DATA) return false;
-    // A call that gives no larger size gets twice the room.
-    capacity = std::max(length, 2 * capacity);
-    longer.reset(new wchar_t[capacity]);
-    remoteName = longer.get();
+  if (result == ERROR_MORE_DATA && length > kFirstRemoteNameCapacity) {
+    longer.reset(new wchar_t[length]);
+    result = system_.getConnection(drive, longer.get(), &length);
   }
-  return false;
+  if (result != NO_ERROR) return false;
+  unc = Utf8OfWide(longer ? longer.get() : first);
+  unc += '\\';
+  return true;
 }
