@@ -13,9 +13,8 @@ constexpr SIZE_T kWorkerStack = 256 * 1024;
 constexpr int kMostWorkers = 64;
 // A scan starts a worker for every eight drives it asks.
 constexpr int kDrivesPerWorker = 8;
-// A call that has held its worker this long is stuck (no local drive takes
-// a tenth of it, on a busy machine too): another worker takes its place.
-constexpr DWORD kStuckCall = 150;
+// How often a scan looks for stuck calls while it waits.
+constexpr DWORD kLookForStuckCalls = 50;
 
 // Per drive, how many of its calls are running now, in any scan: a drive
 // with a call still stuck from an earlier scan gets no new one.
@@ -134,6 +133,7 @@ DWORD WINAPI Work(void* parameter) {
   while (!gathering->closed && !gathering->queue.Empty()) {
     const Item item = gathering->queue.Take();
     ++gathering->running;
+    // Odd, so never 0; it may pass the rescuer's tick by one.
     gathering->callStarted[worker.number] = ::GetTickCount() | 1;
     // Each call writes its own field only.
     DriveAnswers answers;
@@ -224,12 +224,12 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
   for (;;) {
     const DWORD waited = ::GetTickCount() - start;
     if (waited >= deadline) break;
-    if (wait(gathering->done, std::min(kStuckCall, deadline - waited))) break;
+    if (wait(gathering->done, std::min(kLookForStuckCalls, deadline - waited))) break;
     ::EnterCriticalSection(&gathering->lock);
     const DWORD now = ::GetTickCount();
     for (int worker = 0; worker < gathering->workers && !gathering->queue.Empty(); ++worker) {
       DWORD& began = gathering->callStarted[worker];
-      if (began != 0 && now - began >= kStuckCall) {
+      if (began != 0 && static_cast<LONG>(now - began) >= static_cast<LONG>(kStuckCall)) {
         began = 0;
         StartWorker(gathering);
       }

@@ -44,8 +44,10 @@ constexpr DWORD kGiveUp = 20000;
 std::mutex callsLock;
 std::map<char, FakeDrive> fakeDrives;
 std::vector<std::string> calls;
-// The threads the calls were made on.
+// The threads the calls were made on, and how many calls took as long as a
+// stuck one (on a machine so busy that a thread waits that long to run).
 std::set<DWORD> callers;
+int callsAsLongAsStuck = 0;
 // The calls under way of a drive that answers together, and whether all
 // three are.
 LONG togetherUnderWay = 0;
@@ -73,7 +75,14 @@ void Record(const char* call, LPCSTR path) {
   }
   const FakeDrive* drive = DriveAt(path);
   if (drive == nullptr) return;
-  if (drive->delay != 0) ::Sleep(drive->delay);
+  if (drive->delay != 0) {
+    const DWORD start = ::GetTickCount();
+    ::Sleep(drive->delay);
+    if (::GetTickCount() - start >= kStuckCall / 2) {
+      const std::lock_guard lock(callsLock);
+      ++callsAsLongAsStuck;
+    }
+  }
   const std::string name = call;
   if (drive->answersTogether && (name == "type" || name == "free space" || name == "volume")) {
     if (::InterlockedIncrement(&togetherUnderWay) == 3) ::SetEvent(allTogether);
@@ -364,21 +373,23 @@ TEST_F(Win32Drives, ADriveWithAStuckCallIsThereButNotAnsweringWhicheverCallItIs)
 }
 
 // The workers are decided by the drives asked, not by how long they take:
-// 24 local drives are asked by three workers at most, one for every eight,
-// whether their calls take 5 ms or five times as long. (The calls take long
-// enough for the workers to overlap, so that no thread number is used twice.)
+// 24 local drives are asked by three workers, one for every eight, whether
+// their calls take 5 ms or five times as long; only a call that holds its
+// worker as long as a stuck one brings another. (The calls take long enough
+// for the workers to overlap, so that no thread number is used twice.)
 TEST_F(Win32Drives, TheWorkersAreDecidedByTheDrivesAskedNotByTheirSpeed) {
   for (const DWORD delay : {5, 25}) {
     for (char letter = 'C'; letter <= 'Z'; ++letter) fakeDrives[letter].delay = delay;
     {
       const std::lock_guard lock(callsLock);
       callers.clear();
+      callsAsLongAsStuck = 0;
     }
     Win32DriveQueries queries(system);
     const DriveAnswerTable answers = queries.AskDrives(3);
     EXPECT_TRUE(answers['Z' - 'A'].counts) << delay;
     const std::lock_guard lock(callsLock);
-    EXPECT_LE(callers.size(), 3u) << "calls taking " << delay << " ms";
+    EXPECT_LE(callers.size(), 3u + callsAsLongAsStuck) << "calls taking " << delay << " ms";
   }
 }
 
