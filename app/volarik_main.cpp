@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/linux/locale_language.h"
+#include "platform/linux/mounts/mount_asker.h"
 #include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "ui/qt/disk_free_window.h"
+#include "ui/qt/ended_children_watch.h"
 #include "ui/qt/mount_table_watch.h"
 #include "ui/qt/painting_wait.h"
 
@@ -31,6 +34,7 @@ void PrintRows(QTreeWidget& list) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndedChildrenWatch::BlockInEveryThread();
   // The first scan's survey runs while the toolkit starts.
   MountDriveQueries drives({}, RunWhilePainting);
   drives.SurveyAhead();
@@ -40,12 +44,22 @@ int main(int argc, char** argv) {
   state.settings.language = LanguageOfEnvironment();
   RegistryFile registry(RegistryFile::DefaultPath());
   DiskFreeWindow window(state, drives, registry);
-  if (QApplication::arguments().contains(QStringLiteral("--print-rows"))) {
-    window.OnScanFinished([&window] { PrintRows(window.DriveList()); });
-  }
+  // Closed while a scan waits for a mount: what the window keeps is
+  // written, the askers end by themselves.
+  window.OnClosedDuringScan([] {
+    std::fflush(stdout);
+    std::_Exit(0);
+  });
   window.Start();
   // The list follows the system's mounts by itself.
   const MountTableWatch watch([&window] { window.RescanSoon(); });
+  // An asker is reaped as soon as it ends, not at the next scan.
+  const EndedChildrenWatch reaper(ReapEndedAskers);
+  window.OnScanFinished(
+      [&window, print = QApplication::arguments().contains(QStringLiteral("--print-rows"))] {
+        ReapEndedAskers();
+        if (print) PrintRows(window.DriveList());
+      });
   window.show();
   window.exec();
   return 0;

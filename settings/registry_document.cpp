@@ -185,13 +185,52 @@ bool ParseValueLine(const std::string& text, std::string& name, StoredValue& val
   return true;
 }
 
-void ParseLines(const std::string& content, RegistryDocument& document) {
+// One line as the file holds it: its text without the line end (UTF-8),
+// and where its bytes begin and end, the line end included.
+struct PhysicalLine {
+  std::string text;
+  std::size_t begin;
+  std::size_t end;
+  bool ended;
+  bool crlf;
+};
+
+// The file's lines from `start`: 8-bit text, or UTF-16LE code units.
+std::vector<PhysicalLine> PhysicalLines(const std::string& bytes, std::size_t start, bool utf16) {
+  std::vector<PhysicalLine> lines;
+  const std::size_t unit = utf16 ? 2 : 1;
+  const auto isNewline = [&](std::size_t at) {
+    return bytes[at] == '\n' && (!utf16 || bytes[at + 1] == '\0');
+  };
+  const auto isReturn = [&](std::size_t at) {
+    return bytes[at] == '\r' && (!utf16 || bytes[at + 1] == '\0');
+  };
+  std::size_t at = start;
+  while (at < bytes.size()) {
+    std::size_t stop = at;
+    while (stop + unit <= bytes.size() && !isNewline(stop)) stop += unit;
+    const bool ended = stop + unit <= bytes.size();
+    const std::size_t next = ended ? stop + unit : bytes.size();
+    const bool crlf = ended && stop >= at + unit && isReturn(stop - unit);
+    std::size_t textEnd = ended ? stop : bytes.size();
+    if (ended && crlf) textEnd -= unit;
+    if (!ended && textEnd >= at + unit && isReturn(textEnd - unit)) textEnd -= unit;
+    const std::string_view text = std::string_view(bytes).substr(at, textEnd - at);
+    lines.push_back({utf16 ? Utf8OfUtf16(text) : std::string(text), at, next, ended, crlf});
+    at = next;
+  }
+  return lines;
+}
+
+void ParseLines(const std::vector<PhysicalLine>& physicals, RegistryDocument& document) {
   std::vector<DocumentLine>& lines = document.lines;
-  lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+  lines.reserve(physicals.size());
   std::string logical;
+  std::size_t begin = 0;
   bool continued = false;
-  const auto finish = [&](const std::string& text) {
-    DocumentLine line{text, document.sections.size() - 1, std::nullopt, {}};
+  const auto finish = [&](const std::string& text, const PhysicalLine& last) {
+    DocumentLine line{text,      document.sections.size() - 1, std::nullopt, {}, begin, last.end,
+                      last.ended};
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
       document.sections.push_back(text.substr(1, text.size() - 2));
       line.section = document.sections.size() - 1;
@@ -205,24 +244,29 @@ void ParseLines(const std::string& content, RegistryDocument& document) {
   };
   // A value whose continuation is cut off is no value; its text stays as it
   // was written.
-  const auto keepCutOff = [&] {
-    lines.push_back({logical + "\\", document.sections.size() - 1, std::nullopt, {}});
+  const auto keepCutOff = [&](const PhysicalLine& last) {
+    lines.push_back({logical + "\\",
+                     document.sections.size() - 1,
+                     std::nullopt,
+                     {},
+                     begin,
+                     last.end,
+                     last.ended});
     continued = false;
   };
-  for (std::size_t start = 0; start < content.size();) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string_view physical = std::string_view(content).substr(start, end - start);
-    start = end + 1;
-    if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+  for (std::size_t i = 0; i < physicals.size(); ++i) {
+    const PhysicalLine& physical = physicals[i];
     // A blank line ends a continuation, so that nothing after it (a section
     // the writer appended) runs on into the value cut off before it.
-    if (continued && physical.find_first_not_of(" \t") == std::string_view::npos) keepCutOff();
+    if (continued && physical.text.find_first_not_of(" \t") == std::string::npos) {
+      keepCutOff(physicals[i - 1]);
+    }
     if (continued) {
-      const std::size_t start = physical.find_first_not_of(" \t");
-      if (start != std::string_view::npos) logical += physical.substr(start);
+      const std::size_t start = physical.text.find_first_not_of(" \t");
+      if (start != std::string::npos) logical.append(physical.text, start);
     } else {
-      logical = physical;
+      logical = physical.text;
+      begin = physical.begin;
     }
     continued =
         !logical.empty() && logical.back() == '\\' && logical.find("=hex") != std::string::npos;
@@ -230,9 +274,9 @@ void ParseLines(const std::string& content, RegistryDocument& document) {
       logical.pop_back();
       continue;
     }
-    finish(logical);
+    finish(logical, physical);
   }
-  if (continued) keepCutOff();
+  if (continued) keepCutOff(physicals.back());
 }
 
 // Which of the document's sections are `section`.
@@ -274,12 +318,17 @@ std::string FormatValueLine(const std::string& name, const StoredValue& value) {
 
 RegistryDocument ParseDocument(const std::string& bytes) {
   RegistryDocument document;
-  std::string text = bytes;
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+  document.bytes = bytes;
+  const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+  if (utf16) {
     document.format = RegistryDocument::Format::Regedit5;
-    text = Utf8OfUtf16(std::string_view(bytes).substr(2));
+    document.lineEnd = "\r\n";
   }
-  ParseLines(text, document);
+  const std::vector<PhysicalLine> physicals = PhysicalLines(document.bytes, utf16 ? 2 : 0, utf16);
+  if (!physicals.empty() && physicals.front().ended) {
+    document.lineEnd = physicals.front().crlf ? "\r\n" : "\n";
+  }
+  ParseLines(physicals, document);
   if (document.format == RegistryDocument::Format::Regedit5) {
     // String data are UTF-16LE there: a program reads them as 8-bit bytes.
     for (DocumentLine& line : document.lines) {
@@ -325,12 +374,21 @@ std::string WithValues(const RegistryDocument& document, const std::string& sect
     indexOf.emplace(name, newLines.size());
     newLines.push_back(FormatValueLine(name, stored));
   }
+  // What the new file holds, line by line: a line of the document as its
+  // bytes stand, or a new line's text.
+  struct Piece {
+    const DocumentLine* kept;
+    std::string text;
+  };
+  const auto textOf = [](const Piece& piece) {
+    return piece.kept != nullptr ? piece.kept->text : piece.text;
+  };
   std::vector<bool> placed(values.size(), false);
-  std::vector<std::string> out;
+  std::vector<Piece> out;
   out.reserve(document.lines.size() + values.size() + 3);
   if (document.lines.empty()) {
-    out.emplace_back(regedit5 ? kHeader5 : kHeader4);
-    out.emplace_back();
+    out.push_back({nullptr, regedit5 ? kHeader5 : kHeader4});
+    out.push_back({nullptr, {}});
   }
   std::optional<std::size_t> afterSection;
   const std::vector<bool> named = SectionsNamed(document, section);
@@ -340,12 +398,12 @@ std::string WithValues(const RegistryDocument& document, const std::string& sect
       if (const auto found = indexOf.find(*line.name); found != indexOf.end()) {
         if (placed[found->second]) continue;  // a later duplicate goes
         placed[found->second] = true;
-        out.push_back(newLines[found->second]);
+        out.push_back({nullptr, newLines[found->second]});
         afterSection = out.size();
         continue;
       }
     }
-    out.push_back(line.text);
+    out.push_back({&line, {}});
     // New values go after the section's header and values, never after a
     // damaged line that could run on into them.
     const bool header =
@@ -354,20 +412,39 @@ std::string WithValues(const RegistryDocument& document, const std::string& sect
       afterSection = out.size();
     }
   }
-  std::vector<std::string> missing;
+  std::vector<Piece> missing;
   for (std::size_t i = 0; i < newLines.size(); ++i) {
-    if (!placed[i]) missing.push_back(newLines[i]);
+    if (!placed[i]) missing.push_back({nullptr, newLines[i]});
   }
   if (!missing.empty()) {
     if (!afterSection) {
-      if (!out.empty() && !out.back().empty()) out.emplace_back();
-      out.push_back("[" + section + "]");
+      if (!out.empty() && !textOf(out.back()).empty()) out.push_back({nullptr, {}});
+      out.push_back({nullptr, "[" + section + "]"});
       afterSection = out.size();
     }
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(*afterSection), missing.begin(),
                missing.end());
   }
-  std::string text;
-  for (const std::string& line : out) text += line + (regedit5 ? "\r\n" : "\n");
-  return regedit5 ? "\xFF\xFE" + Utf16OfUtf8(text) : text;
+  // A file whose last line has no line end keeps it so.
+  const bool endsWithLineEnd = document.lines.empty() || document.lines.back().ended;
+  const auto encoded = [&](const std::string& text) { return regedit5 ? Utf16OfUtf8(text) : text; };
+  const std::string lineEnd = encoded(document.lineEnd);
+  std::string bytes = regedit5 ? "\xFF\xFE" : "";
+  bytes.reserve(document.bytes.size() + newLines.size() * 64 + 64);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const bool last = i + 1 == out.size();
+    if (const DocumentLine* kept = out[i].kept) {
+      bytes.append(document.bytes, kept->begin, kept->end - kept->begin);
+      if (!kept->ended && !last) {
+        // A half code unit at the end of a UTF-16 file is made whole, so
+        // that the lines after it stay in step.
+        if (regedit5 && (kept->end - kept->begin) % 2 != 0) bytes += '\0';
+        bytes += lineEnd;
+      }
+    } else {
+      bytes += encoded(out[i].text);
+      if (!last || endsWithLineEnd) bytes += lineEnd;
+    }
+  }
+  return bytes;
 }

@@ -10,6 +10,8 @@
 
 #include <pwd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +113,7 @@ class FileKey : public RegistryKey {
     if (lock < 0) return "its lock cannot be taken: " + Reason(errno);
     ::flock(lock, LOCK_EX);
     std::optional<std::string> failed;
+    RemoveLeftOverRewrites();
     const std::optional<std::string> existing = ReadExistingFileText(path_, kLargestStore);
     if (!existing) {
       failed = "it cannot be read, or is larger than 16 MiB";
@@ -120,6 +123,29 @@ class FileKey : public RegistryKey {
     ::flock(lock, LOCK_UN);
     ::close(lock);
     return failed;
+  }
+
+  // The temporary files of rewrites that died before their rename (the
+  // file's name, a dot and six characters of mkostemp), which no writer
+  // holds while this one holds the lock; only the user's own files go.
+  void RemoveLeftOverRewrites() const {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path_, error);
+    if (error) return;
+    const std::string prefix = target.filename().string() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+          !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        continue;
+      }
+      struct stat file {};
+      if (::lstat(entry.path().c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+          file.st_uid == ::geteuid()) {
+        ::unlink(entry.path().c_str());
+      }
+    }
   }
 
   // A store that is a link (a dotfiles folder) is written through to the

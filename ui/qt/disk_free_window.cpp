@@ -154,6 +154,7 @@ void DiskFreeWindow::Exit() {
 void DiskFreeWindow::reject() {
   KeepWindowSize();
   QDialog::reject();
+  if (scan_.Scanning() && closedDuringScan_) closedDuringScan_();
 }
 
 void DiskFreeWindow::KeepWindowSize() {

@@ -40,6 +40,10 @@ class DiskFreeWindow : public QDialog,
   void RescanSoon();
   // Called after every scan, with the table filled.
   void OnScanFinished(std::function<void()> observer) { scanObserver_ = std::move(observer); }
+  // Called when the window closes while a scan waits for its drives, with
+  // the settings kept: the asking holds the window's thread until its
+  // deadline, so the program ends from here rather than after it.
+  void OnClosedDuringScan(std::function<void()> end) { closedDuringScan_ = std::move(end); }
 
   QTreeWidget& DriveList() { return *driveList_; }
   QPushButton& ScanButton() { return *scanButton_; }
@@ -125,6 +129,7 @@ class DiskFreeWindow : public QDialog,
   TableRecorder table_;
   std::optional<SortOrder> sortOrder_;
   std::function<void()> scanObserver_;
+  std::function<void()> closedDuringScan_;
   // Every command but Escape and the close box is dropped during a scan.
   ScanGuard scan_;
   bool rescanPending_ = false;

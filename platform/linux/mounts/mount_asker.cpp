@@ -179,12 +179,12 @@ void KeepUntilReaped(pid_t asker) {
   unreaped.push_back(asker);
 }
 
+}  // namespace
+
 void ReapEndedAskers() {
   const std::lock_guard<std::mutex> hold(unreapedLock);
   std::erase_if(unreaped, [](pid_t asker) { return ::waitpid(asker, nullptr, WNOHANG) != 0; });
 }
-
-}  // namespace
 
 AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
                             std::chrono::milliseconds timeout) {

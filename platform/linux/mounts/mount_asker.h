@@ -59,5 +59,11 @@ struct AskedMounts {
 // ended. It ends as soon as each of its calls has returned: a call that
 // stays stuck (a dead NFS server, a FUSE daemon that keeps a request) keeps
 // it, and only it, until the call returns.
+// Reaps the askers that have ended since their callers stopped waiting for
+// them; every asking does first. For a long-lived caller to call as well
+// when a child of its ends, so that no asker stays a zombie until the next
+// asking.
+void ReapEndedAskers();
+
 AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
                             std::chrono::milliseconds timeout);

@@ -213,6 +213,25 @@ TEST_F(RegistryFileTest, AWriteThatDiesHalfWayLeavesTheOldFileWhole) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(Text(), before);
   EXPECT_EQ(Read("sprache"), (Bytes{'d', 0}));
+  const auto beside = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "volarik")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> leftOver = beside();
+  ASSERT_EQ(leftOver.size(), 3u);  // the file, its lock and the half-written rewrite
+
+  // The next rewrite removes it, and no other file beside the store.
+  for (const char* other : {"registry.reg.bak", "registry.reg.Ab12C", "other.reg.Ab12Cd"}) {
+    std::ofstream(folder_ / "volarik" / other) << "x";
+  }
+  Write("spalte1", 4, {47, 0, 0, 0});
+  EXPECT_EQ(beside(),
+            (std::vector<std::string>{"other.reg.Ab12Cd", "registry.reg", "registry.reg.Ab12C",
+                                      "registry.reg.bak", "registry.reg.lock"}));
 }
 
 TEST_F(RegistryFileTest, AnUnwritableFolderGivesNoKeyToWrite) {

@@ -480,6 +480,8 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   ShowAfterItsFirstScan(window);
   const ModalCloser closer;
   bool hiddenDuringTheScan = false;
+  bool endedDuringTheScan = false;
+  window.OnClosedDuringScan([&] { endedDuringTheScan = true; });
   QTimer::singleShot(50, [&] {
     for (int i = 0; i < 5; ++i) QTest::mouseClick(&window.ScanButton(), Qt::LeftButton);
     window.InfoButton().setFocus();
@@ -492,6 +494,7 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   window.ScanButton().click();
   QTest::qWait(100);
   EXPECT_TRUE(hiddenDuringTheScan);
+  EXPECT_TRUE(endedDuringTheScan);
   EXPECT_EQ(slow.scans, 2);
   EXPECT_FALSE(closer.Closed());
   EXPECT_EQ(window.result(), QDialog::Rejected);
