@@ -163,7 +163,7 @@ TEST(ReportSelection, PathsTypesAndOrderOnMountsOfANamespace) {
       "mount_fuse() { " +
       fileSystem +
       " $PWD/mode-$1 $PWD/$1 >/dev/null 2>&1 & pids=\"$pids $!\"; "
-      "for t in $(seq 100); do grep -q \" $PWD/$1 \" /proc/self/mountinfo && return; sleep 0.1; "
+      "for t in $(seq 300); do grep -q \" $PWD/$1 \" /proc/self/mountinfo && return; sleep 0.1; "
       "done; }; mount_fuse live && mount -t tmpfs -o size=4m volarik-b b && "
       "mount -t tmpfs -o size=8m volarik-a a && mkdir a/sub && : >a/file && "
       "mount --bind a/sub bind && mount_fuse dead && mount_fuse hung && ln -s b link && "
@@ -179,13 +179,16 @@ TEST(ReportSelection, PathsTypesAndOrderOnMountsOfANamespace) {
   // Killed, the FUSE daemons end every call still waiting on them.
   script +=
       "kill -9 $pids; umount -l live dead hung; umount bind a b; "
-      "for t in $(seq 100); do n=0; for p in $(pgrep -f volarik-report); do "
+      "for t in $(seq 300); do n=0; for p in $(pgrep -f volarik-report); do "
       "{ tr \"\\0\" \"\\n\" </proc/$p/environ; } 2>/dev/null | grep -qx "
       "\"XDG_RUNTIME_DIR=$PWD/run\" && "
       "n=$((n+1)); done; [ $n = 0 ] && break; sleep 0.1; done; echo left $n";
-  const CommandResult result = RunShell("unshare -m --propagation private sh -c '" +
-                                        Replaced(script, "'", "'\\''") + "' 2>&1");
-  if (result.output.find("unshare") != std::string::npos) {
+  // A namespace with only the system's mounts beside the case's own (see
+  // private_mounts): nothing else mounted on the machine changes the rows.
+  const CommandResult result =
+      RunShell(std::string(VOLARIK_PRIVATE_MOUNTS) + " --keep " + kReport + " --keep " +
+               fileSystem + " sh -c '" + Replaced(script, "'", "'\\''") + "' 2>&1");
+  if (result.status == 77) {
     std::filesystem::remove_all(folder);
     GTEST_SKIP() << result.output;
   }

@@ -164,7 +164,7 @@ std::string FuseMount(const std::string& name, const std::string& mode) {
   return "mkdir $d/" + name + " && echo " + mode + " >$d/" + name + ".mode && (" + kStallingFs +
          " $d/" + name + ".mode $d/" + name + " >/dev/null 2>&1 & echo $! >$d/" + name +
          ".pid) && daemons=\"$daemons $(cat $d/" + name +
-         ".pid)\" && for t in $(seq 100); do grep -q \" $d/" + name +
+         ".pid)\" && for t in $(seq 300); do grep -q \" $d/" + name +
          " \" /proc/self/mountinfo && break; sleep 0.05; done";
 }
 

@@ -37,6 +37,10 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
+// How long a case waits for what it expects before it gives up (ms): far
+// more than it takes on a busy machine.
+constexpr int kGiveUp = 30000;
+
 // C: a fixed disk a quarter full, D: a share without a label.
 FakeDriveQueries TwoDrives() {
   FakeDriveQueries drives;
@@ -110,7 +114,7 @@ void ShowAfterItsFirstScan(DiskFreeWindow& window) {
   window.OnScanFinished([&scanned] { scanned = true; });
   window.Start();
   window.show();
-  EXPECT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  EXPECT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }, kGiveUp));
   window.OnScanFinished({});
 }
 
@@ -257,7 +261,7 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   window.OnScanFinished([&scanned] { scanned = true; });
   window.Start();
   window.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return scanned && !messages.empty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scanned && !messages.empty(); }, kGiveUp));
   EXPECT_THAT(messages.front(), HasSubstr("/proc/volarik/registry.reg: "));
   messages.clear();
 
@@ -322,7 +326,7 @@ TEST_F(QtWindows, EveryWayOfClosingKeepsTheSizeAndExitTheWidths) {
                   11);
     key.reset();
     auto window = Started();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kGiveUp));
     const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
     window->DriveList().header()->resizeSection(1, (77 * dpi + 48) / 96);
     const QSize resized = window->size() + QSize(31, 17);
@@ -459,14 +463,21 @@ TEST_F(QtWindows, EnterPressesTheFocusedButton) {
   }
 }
 
-// Asking that takes a while on a thread of its own, as with a mount that
-// does not answer.
+// Asking on a thread of its own that, while `held`, lasts until the case
+// lets it go (or a generous bound passes), as with a mount that does not
+// answer.
 class SlowDrives : public FakeDriveQueries {
  public:
   int scans = 0;
+  std::atomic<bool> held = false;
   DriveAnswerTable AskDrives(int firstDrive) override {
     ++scans;
-    RunWhilePainting([] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+    RunWhilePainting([this] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUp);
+      while (held && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
     return FakeDriveQueries::AskDrives(firstDrive);
   }
 };
@@ -482,7 +493,9 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
   bool hiddenDuringTheScan = false;
   bool endedDuringTheScan = false;
   window.OnClosedDuringScan([&] { endedDuringTheScan = true; });
-  QTimer::singleShot(50, [&] {
+  // The input comes while the scan is held, which ends only after it.
+  slow.held = true;
+  QTimer::singleShot(0, [&] {
     for (int i = 0; i < 5; ++i) QTest::mouseClick(&window.ScanButton(), Qt::LeftButton);
     window.InfoButton().setFocus();
     QTest::keyClick(&window.InfoButton(), Qt::Key_Return);
@@ -490,6 +503,7 @@ TEST_F(QtWindows, DuringAScanInputIsDroppedAndEscapeClosesAtOnce) {
     QTest::mouseClick(&window.ExitButton(), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_Escape);
     hiddenDuringTheScan = !window.isVisible();
+    slow.held = false;
   });
   window.ScanButton().click();
   QTest::qWait(100);
@@ -669,7 +683,7 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   bool scanned = false;
   window->OnScanFinished([&scanned] { scanned = true; });
   QTest::keyClick(window.get(), Qt::Key_F5);
-  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }));
+  ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }, kGiveUp));
   EXPECT_GT(drives.queries.size(), before);
   EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "E:", "F:", "C:", ""));
   // The left-button rule counts rows as shown.
@@ -690,7 +704,7 @@ TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
                         {Qt::Key_N, false, false, true}};
   for (const Case& c : cases) {
     auto window = Started();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kGiveUp));
     const std::size_t before = drives.queries.size();
     const ModalCloser closer;
     QTest::keyClick(window.get(), c.key, Qt::AltModifier);
@@ -757,7 +771,7 @@ TEST(RunWhilePainting, KeepsTheWindowsEventsGoingUntilTheWorkIsDone) {
   bool workDone = false;
   QTimer::singleShot(10, [&timerFired] { timerFired = true; });
   RunWhilePainting([&] {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGiveUp);
     while (!timerFired && std::chrono::steady_clock::now() < giveUp) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
