@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-// Larger files are no settings file or system flag: they are not read.
+// Larger files are no system flag, process status or record of our own:
+// they are not read. (The settings file has its own limit.)
 inline constexpr long kLargestFileText = 1 << 20;
 
 // The whole content of a regular file of at most `largest` bytes, "" when

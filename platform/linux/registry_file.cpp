@@ -19,13 +19,19 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kRoot = "HKEY_LOCAL_MACHINE\\";
 // Larger files are no settings file: they are reported, never replaced.
-constexpr long kLargestStore = 16 << 20;
+constexpr long kLargestStoreMiB = 16;
+constexpr long kLargestStore = kLargestStoreMiB << 20;
+
+std::string Unreadable() {
+  return "it cannot be read, or is larger than " + std::to_string(kLargestStoreMiB) + " MiB";
+}
 
 class SnapshotKey : public RegistryKey {
  public:
@@ -116,7 +122,7 @@ class FileKey : public RegistryKey {
     RemoveLeftOverRewrites();
     const std::optional<std::string> existing = ReadExistingFileText(path_, kLargestStore);
     if (!existing) {
-      failed = "it cannot be read, or is larger than 16 MiB";
+      failed = Unreadable();
     } else {
       failed = Replace(WithValues(ParseDocument(*existing), section_, pending_));
     }
@@ -207,7 +213,7 @@ std::string RegistryFile::DefaultPath() {
 std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
   const std::optional<std::string> text = ReadExistingFileText(path_, kLargestStore);
   if (!text) {
-    *failure_ = path_ + ": it cannot be read, or is larger than 16 MiB";
+    *failure_ = path_ + ": " + Unreadable();
     return nullptr;
   }
   bool found = false;
