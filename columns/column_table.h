@@ -15,6 +15,10 @@ enum class Column : int { Name, FileSystem, Drive, Total, Used, Free, Count };
 inline constexpr int kColumnCount = static_cast<int>(Column::Count);
 constexpr int ColumnIndex(Column column) { return static_cast<int>(column); }
 
+// Widths are kept as pixels at this resolution and shown scaled to the
+// system's, so that the columns grow with the dialog's font.
+inline constexpr int kWidthDpi = 96;
+
 enum class ColumnAlignment : std::uint8_t { Left, Centre, Right };
 
 // How a column's cells stand in each list that shows them.
@@ -47,7 +51,7 @@ constexpr bool IsFigure(CellFill fill) {
 struct ColumnDefinition {
   Column column;
   InterfaceText header;
-  // In pixels at 96 DPI: the width of a first start, and of a column whose
+  // In pixels at kWidthDpi: the width of a first start, and of a column whose
   // width the store lacks.
   std::int16_t defaultWidth;
   ColumnAlignments alignments;

@@ -29,7 +29,13 @@ struct DriveAnswers {
   std::optional<std::string> unc;
 };
 
+// Drives by number, 1 for A: to 26 for Z:. A: and B: are the floppy
+// drives, C: the first hard drive.
 inline constexpr int kDriveCount = 26;
+inline constexpr int kFirstFloppyDrive = 1;
+inline constexpr int kFirstHardDrive = 3;
+
+constexpr char DriveLetter(int driveNumber) { return static_cast<char>('A' + driveNumber - 1); }
 
 // By drive number less one: A is 0, Z is 25.
 using DriveAnswerTable = std::array<DriveAnswers, kDriveCount>;

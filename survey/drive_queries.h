@@ -61,9 +61,7 @@ class DriveQueries {
 };
 
 // "C:\" for drive 3.
-inline std::string RootPath(int driveNumber) {
-  return {static_cast<char>('A' + driveNumber - 1), ':', '\\'};
-}
+inline std::string RootPath(int driveNumber) { return {DriveLetter(driveNumber), ':', '\\'}; }
 
 // Asks one drive what a scan needs, each thing once, in the scan's order;
 // `publish(answers)` runs after every answer, so that a caller that stops

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kFirstFloppyDrive = 1;
-constexpr int kFirstHardDrive = 3;
-
 std::string NameText(const DriveAnswers& answers, const std::string& label) {
   if (label.empty() && answers.unc) return CutShareName(*answers.unc);
   return label;

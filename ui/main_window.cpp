@@ -12,7 +12,7 @@ constexpr auto kColumnAlignments = kEachColumn<&ColumnDefinition::alignments>;
 
 void OpenMainWindow(DiskFreeView& view, Registry& registry, ProcessState& state, int dpi) {
   LoadSettings(registry, state.settings);
-  state.totals = {1, 1};
+  state.totals = UsageTotals{};
   const ColumnWidthArray widths = ColumnWidthsToApply(state.settings, dpi);
   for (int column = 0; column < kColumnCount; ++column) {
     view.InsertColumn(column, LookupText(kColumnHeaders[column], state.settings.language),

@@ -38,9 +38,6 @@ constexpr bool OptionsNeedRescan(const AppSettings& before, const AppSettings& a
   return before.floppies != after.floppies || before.uncNames != after.uncNames;
 }
 
-// Widths are kept as pixels at this resolution and shown scaled to the
-// system's, so that the columns grow with the dialog's font.
-inline constexpr int kWidthDpi = 96;
 // The pixels of a horizontal dialog base unit in the Windows dialog's font
 // at kWidthDpi (8-point MS Sans Serif).
 inline constexpr int kBaseUnitXAtWidthDpi = 6;

@@ -142,7 +142,7 @@ class DiskFreeWindow : public QDialog,
   Language unstoredLanguage_ = Language::German;
   std::vector<std::pair<QWidget*, QRect>> templatePlaces_;
   // The resolution the kept widths are shown at, from the window's font.
-  int dpi_;
+  int dpi_ = kWidthDpi;
   ProcessState& state_;
   DriveQueries& drives_;
   Registry& registry_;

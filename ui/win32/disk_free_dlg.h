@@ -78,7 +78,7 @@ class CDiskFreeDlg : public CDialog,
   std::string statusText_;
   ScanGuard scan_;
   // The system's pixels per inch: the list shows the kept widths scaled to it.
-  int dpi_ = 96;
+  int dpi_ = kWidthDpi;
   HICON windowIcon_;
   ProcessState& state_;
   DriveQueries& drives_;
