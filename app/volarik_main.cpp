@@ -9,6 +9,7 @@
 #include "platform/linux/mounts/mount_asker.h"
 #include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
+#include "platform/linux/settings_reading.h"
 #include "ui/qt/disk_free_window.h"
 #include "ui/qt/ended_children_watch.h"
 #include "ui/qt/mount_table_watch.h"
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
   ProcessState state;
   // What the store does not hold follows the user's locale.
   state.settings.language = LanguageOfEnvironment();
-  RegistryFile registry(RegistryFile::DefaultPath());
+  // Read under the scan's deadline: a home folder on a server that stopped
+  // answering costs the defaults, said in a message box.
+  RegistryFile registry(RegistryFile::DefaultPath(), SettingsReaderWithinDeadline());
   DiskFreeWindow window(state, drives, registry);
   // Closed while a scan waits for a mount: what the window keeps is
   // written, the askers end by themselves.

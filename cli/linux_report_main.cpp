@@ -10,15 +10,25 @@
 #include "platform/linux/locale_language.h"
 #include "platform/linux/mounts/mount_survey.h"
 #include "platform/linux/registry_file.h"
+#include "platform/linux/settings_reading.h"
 
 namespace {
 
+// The survey asks the mounts and reads the settings file at once, under one
+// deadline.
 class LinuxReport : public ReportPlatform {
  public:
   DriveQueries* Drives(const std::vector<std::string>& paths) override {
     MountSurvey::Options options;
     options.paths = paths;
+    options.file = storePath_;
+    options.largestFile = RegistryFile::kLargest;
     drives_.emplace(std::move(options));
+    if (!drives_->Problem().empty()) {
+      std::fprintf(stderr, "volarik-report: %s\n", drives_->Problem().c_str());
+    }
+    store_.emplace(storePath_,
+                   [file = drives_->File()](const std::string&) { return SettingsTextOf(file); });
     if (!drives_->MountTableRead()) {
       std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
       return nullptr;
@@ -34,13 +44,15 @@ class LinuxReport : public ReportPlatform {
     return failures;
   }
   int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
-  Registry& Store() override { return store_; }
+  // Read by the survey: Drives() comes first.
+  Registry& Store() override { return *store_; }
   Language UnstoredLanguage() const override { return LanguageOfEnvironment(); }
   bool OutputShowsColour() override { return ::isatty(STDOUT_FILENO) == 1; }
 
  private:
+  std::string storePath_ = RegistryFile::DefaultPath();
   std::optional<MountSurvey> drives_;
-  RegistryFile store_{RegistryFile::DefaultPath()};
+  std::optional<RegistryFile> store_;
 };
 
 }  // namespace

@@ -133,6 +133,8 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
     return Finish(0);
   }
 
+  DriveQueries* drives = platform.Drives(options->paths);
+  if (drives == nullptr) return 1;
   // Only read: the report changes no stored setting.
   const StoredOptions stored = ReadStoredOptions(platform.Store(), platform.UnstoredLanguage());
   if (const auto failure = platform.Store().TakeFailure()) {
@@ -144,8 +146,6 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   settings.floppies = options->floppies || !options->paths.empty() ? 1 : stored.floppies;
   settings.uncNames = options->unc ? 1 : stored.uncNames;
 
-  DriveQueries* drives = platform.Drives(options->paths);
-  if (drives == nullptr) return 1;
   KeptDrives kept(*drives, [&types = options->types](const ListedDrive& drive) {
     return types.Keeps(drive.answers);
   });

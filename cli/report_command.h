@@ -28,7 +28,8 @@ class ReportPlatform {
   virtual std::vector<PathFailure> PathFailures() const { return {}; }
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
-  // The settings store, only read.
+  // The settings store, only read, once the drives are asked for (where
+  // the settings file is read under the same deadline).
   virtual Registry& Store() = 0;
   // The language where the store holds none.
   virtual Language UnstoredLanguage() const { return Language::German; }

@@ -25,13 +25,7 @@
 namespace {
 
 constexpr const char* kRoot = "HKEY_LOCAL_MACHINE\\";
-// Larger files are no settings file: they are reported, never replaced.
-constexpr long kLargestStoreMiB = 16;
-constexpr long kLargestStore = kLargestStoreMiB << 20;
-
-std::string Unreadable() {
-  return "it cannot be read, or is larger than " + std::to_string(kLargestStoreMiB) + " MiB";
-}
+constexpr long kLargestStore = RegistryFile::kLargest;
 
 class SnapshotKey : public RegistryKey {
  public:
@@ -192,8 +186,14 @@ class FileKey : public RegistryKey {
 
 }  // namespace
 
-RegistryFile::RegistryFile(std::string path)
-    : path_(std::move(path)), failure_(std::make_shared<std::optional<std::string>>()) {}
+std::string RegistryFile::Unreadable() {
+  return "it cannot be read, or is larger than " + std::to_string(kLargestMiB) + " MiB";
+}
+
+RegistryFile::RegistryFile(std::string path, TextReader reader)
+    : path_(std::move(path)),
+      reader_(std::move(reader)),
+      failure_(std::make_shared<std::optional<std::string>>()) {}
 
 std::string RegistryFile::DefaultPath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -211,13 +211,19 @@ std::string RegistryFile::DefaultPath() {
 }
 
 std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
-  const std::optional<std::string> text = ReadExistingFileText(path_, kLargestStore);
-  if (!text) {
-    *failure_ = path_ + ": " + Unreadable();
+  Text read;
+  if (reader_) {
+    read = reader_(path_);
+  } else {
+    read.text = ReadExistingFileText(path_, kLargestStore);
+    read.failure = RegistryFile::Unreadable();
+  }
+  if (!read.text) {
+    *failure_ = path_ + ": " + read.failure;
     return nullptr;
   }
   bool found = false;
-  auto values = ValuesOfSection(ParseDocument(*text), kRoot + std::string(path), found);
+  auto values = ValuesOfSection(ParseDocument(*read.text), kRoot + std::string(path), found);
   if (!found) return nullptr;
   return std::make_unique<SnapshotKey>(std::move(values));
 }

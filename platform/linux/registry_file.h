@@ -19,7 +19,23 @@
 // for TakeFailure.
 class RegistryFile : public Registry {
  public:
-  explicit RegistryFile(std::string path);
+  // A larger file is no settings file: it is reported, never replaced.
+  static constexpr long kLargestMiB = 16;
+  static constexpr long kLargest = kLargestMiB << 20;
+  // Why a file that is there was not read.
+  static std::string Unreadable();
+
+  // The text of the file for reading, "" when there is none; or nothing,
+  // with the reason it could not be read.
+  struct Text {
+    std::optional<std::string> text;
+    std::string failure;
+  };
+  using TextReader = std::function<Text(const std::string& path)>;
+
+  // Reads with `reader` (a reader under a deadline, where the file may sit
+  // on a file system that stops answering); by default directly.
+  explicit RegistryFile(std::string path, TextReader reader = {});
 
   // $XDG_CONFIG_HOME/volarik/registry.reg, or ~/.config/volarik/registry.reg.
   static std::string DefaultPath();
@@ -38,5 +54,6 @@ class RegistryFile : public Registry {
 
  private:
   std::string path_;
+  TextReader reader_;
   std::shared_ptr<std::optional<std::string>> failure_;
 };

@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
+#include <cstring>
 #include <mutex>
+
+#include "platform/linux/mounts/mount_claim.h"
+
+extern char** environ;
 
 MountSpace SpaceOfStatvfs(const struct statvfs& info) {
   return {info.f_frsize != 0 ? info.f_frsize : info.f_bsize, info.f_blocks, info.f_bavail};
@@ -20,152 +25,133 @@ MountSpace SpaceOfStatvfs(const struct statvfs& info) {
 
 namespace {
 
-// One answer on the pipe, with the figures the drive table uses.
-struct Reply {
-  std::uint32_t index = 0;
-  std::int32_t error = 0;
-  std::int64_t mountId = -1;  // of a path resolved; -1 when its lookup failed
-  MountSpace space;
-};
+// The descriptors handed to the asker sit above those it gets them as, so
+// that placing one never overwrites the other.
+constexpr int kAboveTheAskers = 5;
 
-// The sharing threads send their answers a batch at a time, one write each:
-// below PIPE_BUF, so that the threads' writes never interleave, and never
-// older than kLongestHeld, so that a thread stalled on a mount holds back
-// few of the answers it had.
-constexpr std::size_t kBatch = 64;
-static_assert(kBatch * sizeof(Reply) <= PIPE_BUF);
-constexpr auto kLongestHeld = std::chrono::milliseconds(5);
-
-// The first reply names the asker.
-constexpr std::uint32_t kAskerPid = UINT32_MAX;
-
-// One sharing thread (the asker's own) for every few hundred mounts, up to
-// four: at a few mounts another thread costs more than it saves.
-constexpr std::size_t kMountsPerSharingThread = 256;
-constexpr std::size_t kSharingThreads = 4;
-// Past these, mounts that may stall share the sharing threads too.
-constexpr std::size_t kThreadsOfTheirOwn = 64;
-constexpr std::size_t kAskerStack = 128 * 1024;
-
-struct Asking {
-  const StatvfsFunction* query;
-  const std::vector<AskedMount>* mounts;
-  std::vector<std::size_t> shared;  // indexes the sharing threads take in turn
-  std::atomic<std::size_t> nextShared{0};
-};
-
-struct Worker {
-  Asking* asking;
-  std::size_t ownMount;  // SIZE_MAX for a sharing thread
-};
-
-// False once nobody reads: the caller has stopped waiting.
-bool Send(const Reply* replies, std::size_t count) {
-  const auto bytes = static_cast<ssize_t>(count * sizeof(Reply));
-  return count == 0 || ::write(3, replies, static_cast<std::size_t>(bytes)) == bytes;
+int Above(int descriptor) {
+  if (descriptor < 0 || descriptor >= kAboveTheAskers) return descriptor;
+  const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, kAboveTheAskers);
+  ::close(descriptor);
+  return moved;
 }
 
-Reply AskOne(const Asking& asking, std::size_t index) {
-  const AskedMount& mount = (*asking.mounts)[index];
-  Reply reply;
-  reply.index = static_cast<std::uint32_t>(index);
-  if (mount.resolve) {
-    struct statx where {};
-    errno = 0;
-    if (::statx(AT_FDCWD, mount.path, 0, STATX_MNT_ID, &where) != 0) {
-      reply.error = errno != 0 ? errno : EIO;
-      return reply;
-    }
-    // A kernel before 5.8 names no mount.
-    if ((where.stx_mask & STATX_MNT_ID) == 0) {
-      reply.error = ENOSYS;
-      return reply;
-    }
-    reply.mountId = static_cast<std::int64_t>(where.stx_mnt_id);
+// The area in memory of its own, which the asker maps too.
+struct Area {
+  int descriptor = -1;
+  AskingHeader* header = nullptr;
+  std::size_t size = 0;
+
+  ~Area() {
+    if (header != nullptr) ::munmap(header, size);
+    if (descriptor >= 0) ::close(descriptor);
   }
-  struct statvfs space {};
-  errno = 0;
-  const int result = (*asking.query)(mount.path, &space);
-  reply.error = result == 0 ? 0 : (errno != 0 ? errno : EIO);
-  reply.space = SpaceOfStatvfs(space);
-  return reply;
+};
+
+std::uint32_t Place(Area& area, std::size_t& used, const char* text, std::size_t length) {
+  const auto offset = static_cast<std::uint32_t>(used);
+  std::memcpy(reinterpret_cast<char*>(area.header) + used, text, length);
+  reinterpret_cast<char*>(area.header)[used + length] = '\0';
+  used += length + 1;
+  return offset;
 }
 
-void* Work(void* argument) {
-  const Worker& worker = *static_cast<Worker*>(argument);
-  Asking& asking = *worker.asking;
-  if (worker.ownMount != SIZE_MAX) {
-    const Reply reply = AskOne(asking, worker.ownMount);
-    Send(&reply, 1);
-    return nullptr;
+bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
+  std::size_t texts = asking.file.size() + options.claims.size() + 2;
+  for (const AskedMount& mount : asking.mounts) texts += std::strlen(mount.path) + 1;
+  const std::size_t slotsEnd = sizeof(AskingHeader) + asking.mounts.size() * sizeof(AskingSlot);
+  area.size = slotsEnd + texts;
+  if (area.size > UINT32_MAX) return false;
+  area.descriptor = Above(::memfd_create("volarik-asking", MFD_CLOEXEC));
+  if (area.descriptor < 0 || ::ftruncate(area.descriptor, static_cast<off_t>(area.size)) != 0) {
+    return false;
   }
-  Reply batch[kBatch];
-  std::size_t held = 0;
-  auto firstHeld = std::chrono::steady_clock::now();
-  for (;;) {
-    const std::size_t next = asking.nextShared.fetch_add(1);
-    if (next >= asking.shared.size()) break;
-    if (held > 0 && std::chrono::steady_clock::now() - firstHeld > kLongestHeld) {
-      if (!Send(batch, held)) return nullptr;
-      held = 0;
-    }
-    if (held == 0) firstHeld = std::chrono::steady_clock::now();
-    batch[held++] = AskOne(asking, asking.shared[next]);
-    if (held == kBatch) {
-      if (!Send(batch, held)) return nullptr;
-      held = 0;
-    }
+  void* memory = ::mmap(nullptr, area.size, PROT_READ | PROT_WRITE, MAP_SHARED, area.descriptor, 0);
+  if (memory == MAP_FAILED) return false;
+  area.header = new (memory) AskingHeader;
+  AskingHeader& header = *area.header;
+  header.magic = kAskingMagic;
+  header.count = static_cast<std::uint32_t>(asking.mounts.size());
+  header.size = area.size;
+  header.lostAfterMs = options.lostAfter.count();
+  header.textLargest = asking.largestFile;
+  std::size_t used = slotsEnd;
+  if (!asking.file.empty()) {
+    header.textPath = Place(area, used, asking.file.data(), asking.file.size());
   }
-  Send(batch, held);
+  if (!options.claims.empty()) {
+    header.claimSpace = Place(area, used, options.claims.data(), options.claims.size());
+  }
+  for (std::size_t i = 0; i < asking.mounts.size(); ++i) {
+    AskingSlot& slot = *new (header.Slots() + i) AskingSlot;
+    const AskedMount& mount = asking.mounts[i];
+    slot.path = Place(area, used, mount.path, std::strlen(mount.path));
+    slot.asks =
+        (mount.mayStall && mount.claimKey != 0 ? kClaimFirst : 0) | (mount.resolve ? kResolve : 0);
+    slot.claimKey = mount.claimKey;
+  }
+  return true;
+}
+
+pid_t Spawn(const std::string& program, int area, int text, int& error) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, area, kAreaDescriptor);
+  ::posix_spawn_file_actions_adddup2(&actions, text, kTextDescriptor);
+  // A stuck asker holds no output that a reader of the caller's waits on.
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDWR, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, kTextDescriptor + 1);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  ::sigemptyset(&signals);
+  ::posix_spawnattr_setsigmask(&attributes, &signals);
+  ::sigfillset(&signals);
+  ::posix_spawnattr_setsigdefault(&attributes, &signals);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t child = 0;
+  char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
+  error = ::posix_spawn(&child, program.c_str(), &actions, &attributes, arguments, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  return error == 0 ? child : 0;
+}
+
+// The asking in a thread of this process, over a view of the area of its
+// own that it keeps while any of its calls is outstanding.
+struct InProcess {
+  StatvfsFunction query;
+  void* view;
+  std::size_t size;
+  int text;
+};
+
+void* AskInProcess(void* argument) {
+  auto* asking = static_cast<InProcess*>(argument);
+  AskEveryMount(*static_cast<AskingHeader*>(asking->view), asking->query, asking->text);
+  ::close(asking->text);
+  ::munmap(asking->view, asking->size);
+  delete asking;
   return nullptr;
 }
 
-// In the asker: the answers' pipe is descriptor 3, every other descriptor is
-// closed or /dev/null.
-[[noreturn]] void Ask(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
-                      int answers) {
-  const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  for (int standard = 0; standard < 3; ++standard) ::dup2(nothing, standard);
-  ::dup2(answers, 3);
-  ::close_range(4, ~0U, 0);
-  // A closed pipe is a write error, not the end of the threads still asking.
-  ::signal(SIGPIPE, SIG_IGN);
-  Reply named;
-  named.index = kAskerPid;
-  named.error = static_cast<int>(::getpid());
-  if (!Send(&named, 1)) ::_exit(0);
-
-  Asking asking{&query, &mounts, {}, {0}};
-  std::vector<Worker> workers;
-  workers.reserve(mounts.size() + kSharingThreads);
-  for (std::size_t i = 0; i < mounts.size(); ++i) {
-    if (mounts[i].mayStall && workers.size() < kThreadsOfTheirOwn) {
-      workers.push_back({&asking, i});
-    } else {
-      asking.shared.push_back(i);
-    }
-  }
-  const std::size_t sharing =
-      std::clamp<std::size_t>(asking.shared.size() / kMountsPerSharingThread, 1, kSharingThreads);
-  for (std::size_t i = 1; i < sharing; ++i) workers.push_back({&asking, SIZE_MAX});
-
+int StartInProcess(const StatvfsFunction& query, const Area& area, int text) {
+  void* view = ::mmap(nullptr, area.size, PROT_READ | PROT_WRITE, MAP_SHARED, area.descriptor, 0);
+  if (view == MAP_FAILED) return errno;
+  auto* asking = new InProcess{query, view, area.size, text};
   pthread_attr_t attributes;
   ::pthread_attr_init(&attributes);
-  ::pthread_attr_setstacksize(&attributes, kAskerStack);
-  std::vector<pthread_t> threads;
-  threads.reserve(workers.size());
-  for (Worker& worker : workers) {
-    pthread_t thread;
-    if (::pthread_create(&thread, &attributes, Work, &worker) == 0) {
-      threads.push_back(thread);
-    } else {
-      Work(&worker);  // no thread to be had: ask on this one
-    }
+  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int error = ::pthread_create(&thread, &attributes, AskInProcess, asking);
+  ::pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    ::munmap(view, area.size);
+    delete asking;
   }
-  Worker own{&asking, SIZE_MAX};
-  Work(&own);
-  for (const pthread_t thread : threads) ::pthread_join(thread, nullptr);
-  ::_exit(0);
+  return error;
 }
 
 // Askers that had not ended when their caller stopped waiting; a long-lived
@@ -179,6 +165,41 @@ void KeepUntilReaped(pid_t asker) {
   unreaped.push_back(asker);
 }
 
+
+// The file's record and text as they come; true once all of it is there.
+bool TakeText(std::string& received, AskedFile& file) {
+  if (received.size() < sizeof(TextRecord)) return false;
+  TextRecord record;
+  std::memcpy(&record, received.data(), sizeof(record));
+  if (received.size() < sizeof(record) + record.length) return false;
+  if (record.error == 0) {
+    file.outcome = AskedFile::Outcome::Read;
+    file.text = received.substr(sizeof(record), record.length);
+  } else if (record.error == ENOENT) {
+    file.outcome = AskedFile::Outcome::Missing;
+  } else {
+    file.outcome = AskedFile::Outcome::Unreadable;
+    file.error = record.error;
+  }
+  return true;
+}
+
+MountAnswer AnswerOf(const AskingSlot& slot) {
+  MountAnswer answer;
+  if (static_cast<SlotState>(slot.state) != SlotState::Answered) return answer;
+  answer.error = slot.error;
+  if (slot.mountId >= 0) answer.mountId = static_cast<int>(slot.mountId);
+  if (slot.error == 0) {
+    answer.outcome = MountAnswer::Outcome::Answered;
+    answer.space = {slot.fragment, slot.blocks, slot.available};
+  } else if (slot.error == EACCES || slot.error == EPERM) {
+    answer.outcome = MountAnswer::Outcome::Refused;
+  } else {
+    answer.outcome = MountAnswer::Outcome::Failed;
+  }
+  return answer;
+}
+
 }  // namespace
 
 void ReapEndedAskers() {
@@ -186,61 +207,89 @@ void ReapEndedAskers() {
   std::erase_if(unreaped, [](pid_t asker) { return ::waitpid(asker, nullptr, WNOHANG) != 0; });
 }
 
-AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
-                            std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
+  const auto deadline = std::chrono::steady_clock::now() + options.timeout;
   AskedMounts asked;
-  asked.answers.resize(mounts.size());
-  if (mounts.empty()) return asked;
+  asked.answers.resize(asking.mounts.size());
+  if (asking.mounts.empty() && asking.file.empty()) return asked;
   ReapEndedAskers();
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return asked;
-  const pid_t child = ::fork();
-  if (child == 0) Ask(query, mounts, ends[1]);
-  ::close(ends[1]);
-  if (child < 0) {
-    ::close(ends[0]);
+  const auto fail = [&asked](const char* what, int error) {
+    asked.problem = std::string(what) + ": " + std::strerror(error);
     return asked;
+  };
+  Area area;
+  if (!Lay(area, asking, options)) return fail("cannot prepare the asking", errno);
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    return fail("cannot prepare the asking", errno);
+  }
+  ends[0] = Above(ends[0]);
+  ends[1] = Above(ends[1]);
+  pid_t child = 0;
+  int error = 0;
+  if (!options.program.empty()) {
+    child = Spawn(options.program, area.descriptor, ends[1], error);
+    ::close(ends[1]);
+  } else if ((error = StartInProcess(options.query, area, ends[1])) != 0) {
+    ::close(ends[1]);
+  }
+  if (error != 0) {
+    ::close(ends[0]);
+    return fail(options.program.empty() ? "cannot start a thread to ask the mounts"
+                                        : "cannot start the asker",
+                error);
   }
 
-  std::vector<char> pending;
-  std::size_t left = mounts.size();
-  char buffer[kBatch * sizeof(Reply)];
-  while (left > 0) {
+  // Until the asker has ended (its end of the pair closes with it), or the
+  // deadline.
+  std::string received;
+  bool textTaken = asking.file.empty();
+  bool ended = false;
+  char buffer[16384];
+  while (!ended) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd end{ends[0], POLLIN, 0};
-    if (wait.count() <= 0 || ::poll(&end, 1, static_cast<int>(wait.count())) <= 0) break;
+    if (wait.count() <= 0 || ::poll(&end, 1, static_cast<int>(wait.count()) + 1) <= 0) break;
     const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
-    if (got <= 0) break;  // the asker ended
-    pending.insert(pending.end(), buffer, buffer + got);
-    std::size_t used = 0;
-    for (; pending.size() - used >= sizeof(Reply); used += sizeof(Reply)) {
-      Reply reply;
-      std::copy_n(pending.data() + used, sizeof(Reply), reinterpret_cast<char*>(&reply));
-      if (reply.index == kAskerPid) {
-        asked.asker = static_cast<pid_t>(reply.error);
-        continue;
-      }
-      if (reply.index >= mounts.size()) continue;
-      MountAnswer& answer = asked.answers[reply.index];
-      if (answer.outcome != MountAnswer::Outcome::NoAnswer) continue;
-      --left;
-      answer.error = reply.error;
-      if (reply.mountId >= 0) answer.mountId = static_cast<int>(reply.mountId);
-      if (reply.error == 0) {
-        answer.outcome = MountAnswer::Outcome::Answered;
-        answer.space = reply.space;
-      } else if (reply.error == EACCES || reply.error == EPERM) {
-        answer.outcome = MountAnswer::Outcome::Refused;
-      } else {
-        answer.outcome = MountAnswer::Outcome::Failed;
-      }
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ended = true;
+    } else if (!textTaken) {
+      received.append(buffer, static_cast<std::size_t>(got));
+      textTaken = TakeText(received, asked.file);
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
   }
-  // A late answer then meets a closed pipe, and its thread ends.
   ::close(ends[0]);
-  KeepUntilReaped(child);
+  std::size_t notAsked = 0;
+  for (std::size_t i = 0; i < asking.mounts.size(); ++i) {
+    AskingSlot& slot = area.header->Slots()[i];
+    const auto state = std::atomic_ref<std::uint32_t>(slot.state).load(std::memory_order_acquire);
+    if (state == static_cast<std::uint32_t>(SlotState::Waiting)) ++notAsked;
+    asked.answers[i] = AnswerOf(slot);
+  }
+  const auto flags = std::atomic_ref<std::uint32_t>(area.header->flags).load();
+  if ((flags & kThreadsFailed) != 0 && notAsked > 0) {
+    asked.problem = "cannot start enough threads to ask every mount: " + std::to_string(notAsked) +
+                    " not asked";
+  }
+  if (child > 0) {
+    if (ended) {
+      ::waitpid(child, nullptr, 0);
+    } else {
+      KeepUntilReaped(child);
+    }
+  }
   return asked;
+}
+
+std::string DefaultAskerProgram() {
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return VOLARIK_INSTALLED_ASKER;
+  std::string folder(self, static_cast<std::size_t>(length));
+  folder.erase(folder.rfind('/') + 1);
+  const std::string beside = folder + kAskerProcessName;
+  if (::access(beside.c_str(), X_OK) == 0) return beside;
+  return folder + VOLARIK_ASKER_FROM_PROGRAMS;
 }

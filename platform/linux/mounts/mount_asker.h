@@ -1,15 +1,14 @@
 #pragma once
 
-#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
+#include "platform/linux/mounts/asking_work.h"
 
 // What a scan keeps of a mount's statvfs answer.
 struct MountSpace {
@@ -22,7 +21,7 @@ MountSpace SpaceOfStatvfs(const struct statvfs& info);
 
 struct MountAnswer {
   enum class Outcome {
-    NoAnswer,  // not in time, or not asked
+    NoAnswer,  // not in time, not asked, or its call of an earlier run still waits
     Answered,
     Refused,  // the user may not read it (EACCES, EPERM)
     Failed,
@@ -42,28 +41,65 @@ struct AskedMount {
   // A path to look up: the mount it is on is asked too, and the space of
   // that mount's file system.
   bool resolve = false;
+  // Names the claim on the mount (mount_claim.h), taken before it is asked
+  // when it may stall, and when its call is overdue otherwise; 0 for none.
+  std::uint64_t claimKey = 0;
+};
+
+// A file read whole by the asker, under the same deadline as the mounts.
+struct AskedFile {
+  enum class Outcome {
+    Read,
+    Missing,     // there is no such file
+    Unreadable,  // no regular file, too large, or it could not be read
+    NoAnswer,    // its file system did not answer in time
+  };
+  Outcome outcome = Outcome::NoAnswer;
+  std::string text;
+  int error = 0;  // the reason of Unreadable
+};
+
+struct Asking {
+  std::vector<AskedMount> mounts;
+  std::string file;  // read whole when not empty
+  std::uint64_t largestFile = 1 << 20;
+};
+
+struct AskerOptions {
+  // The asker program; empty: the asking runs in threads of this process
+  // with `query` (for tests: their calls stay in the process).
+  std::string program;
+  StatvfsFunction query;
+  // The name space of the claims; empty: none are made.
+  std::string claims;
+  std::chrono::milliseconds timeout{2000};
+  std::chrono::milliseconds lostAfter{60000};
 };
 
 struct AskedMounts {
   std::vector<MountAnswer> answers;  // by the index of the mount asked
-  pid_t asker = 0;                   // 0 when no asker could be started
+  AskedFile file;
+  // What kept mounts from being asked (no process or thread could be
+  // made), for the user; empty when nothing did.
+  std::string problem;
 };
 
-// Asks every mount for its space in one process of its own, whose threads
-// ask the mounts that may stall one each and share the others, and waits for
-// the answers until `timeout` has passed. The calling process resolves no
-// path of any mount.
-//
-// The asker is the caller's child and holds none of the caller's
-// descriptors but its answers' pipe; a later asking reaps it once it has
-// ended. It ends as soon as each of its calls has returned: a call that
-// stays stuck (a dead NFS server, a FUSE daemon that keeps a request) keeps
-// it, and only it, until the call returns.
+// Asks every mount for its space and reads the file, in an asker process
+// (asker_main.cpp) under one deadline, and waits for the answers until
+// `timeout` has passed or the asker has ended. The calling process resolves
+// no path of any mount. The asker holds none of the caller's descriptors but
+// its two own; it ends as soon as each of its calls has returned, and is
+// then reaped before this returns. A call that stays stuck (a dead NFS
+// server, a FUSE daemon that keeps a request) keeps it, and only it, until
+// the call returns; a later asking reaps it once it has ended.
+AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options);
+
 // Reaps the askers that have ended since their callers stopped waiting for
 // them; every asking does first. For a long-lived caller to call as well
 // when a child of its ends, so that no asker stays a zombie until the next
 // asking.
 void ReapEndedAskers();
 
-AskedMounts AskMountsWithin(const StatvfsFunction& query, const std::vector<AskedMount>& mounts,
-                            std::chrono::milliseconds timeout);
+// The asker beside this program (in the build), or where it is installed
+// for it.
+std::string DefaultAskerProgram();

@@ -1,5 +1,7 @@
 #include "platform/linux/mounts/mount_drive_queries.h"
 
+#include <cstdio>
+
 void MountDriveQueries::SurveyAhead() {
   ahead_ = std::async(std::launch::async, [options = options_] { return MountSurvey(options); });
 }
@@ -11,6 +13,9 @@ std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {
       current_.emplace(ahead_.get());
     } else {
       current_.emplace(options_);
+    }
+    if (!current_->Problem().empty()) {
+      std::fprintf(stderr, "volarik: %s\n", current_->Problem().c_str());
     }
     answers = current_->ListDrives(firstDrive);
   });

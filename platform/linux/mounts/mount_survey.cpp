@@ -8,14 +8,6 @@
 #include "platform/linux/mounts/path_mounts.h"
 #include "survey/drive_image.h"
 
-namespace {
-
-MountKey KeyOf(const MountEntry& mount) {
-  return MountKey{mount.id, static_cast<std::uint64_t>(mount.device)};
-}
-
-}  // namespace
-
 ClusterCounts CountsOfFileSystem(const MountSpace& space) {
   return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);
 }
@@ -25,7 +17,10 @@ MountSurvey::MountSurvey() : MountSurvey(Options{}) {}
 MountSurvey::MountSurvey(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
-  if (!table) return;
+  if (!table) {
+    Ask({}, options);  // the file still
+    return;
+  }
   const Kept kept =
       options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
   selection_ = OrderDrives(kept.mounts, options.facts);
@@ -40,27 +35,13 @@ MountSurvey::MountSurvey(Options options) {
 
 MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Options& options) {
   const std::vector<CandidateMount> candidates = CandidateMounts(table);
-  const StuckAskers stuckAskers(options.stuckAskers);
-  const std::set<MountKey> stuck = stuckAskers.StillStuck();
   std::vector<AskedMount> asked;
-  std::vector<std::size_t> candidateOfAsked;
   asked.reserve(candidates.size());
-  candidateOfAsked.reserve(candidates.size());
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (!stuck.empty() && stuck.count(KeyOf(*candidates[i].mount)) != 0) continue;
-    asked.push_back({candidates[i].mount->target.c_str(), candidates[i].mayStall});
-    candidateOfAsked.push_back(i);
+  for (const CandidateMount& candidate : candidates) {
+    asked.push_back(
+        {candidate.mount->target.c_str(), candidate.mayStall, false, ClaimKeyOf(*candidate.mount)});
   }
-  const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
-  std::vector<const MountAnswer*> answerOf(candidates.size());
-  std::vector<MountKey> unanswered;
-  for (std::size_t a = 0; a < asked.size(); ++a) {
-    answerOf[candidateOfAsked[a]] = &answers.answers[a];
-    if (answers.answers[a].outcome == MountAnswer::Outcome::NoAnswer) {
-      unanswered.push_back(KeyOf(*candidates[candidateOfAsked[a]].mount));
-    }
-  }
-  if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
+  const AskedMounts answers = Ask(asked, options);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
@@ -68,8 +49,8 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // whose space is another listed one's adds nothing.
   Kept kept;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const MountAnswer* answer = answerOf[i];
-    const auto outcome = answer != nullptr ? answer->outcome : MountAnswer::Outcome::NoAnswer;
+    const MountAnswer* answer = &answers.answers[i];
+    const auto outcome = answer->outcome;
     if (outcome == MountAnswer::Outcome::Refused) {
       ++kept.unreadable;
       continue;
@@ -109,31 +90,27 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
                                                                             : &table[index];
   };
 
-  const StuckAskers stuckAskers(options.stuckAskers);
-  const std::set<MountKey> stuck = stuckAskers.StillStuck();
   char directory[4096];
   const std::string workingDirectory =
       ::getcwd(directory, sizeof(directory)) != nullptr ? directory : "";
   std::vector<std::size_t> byText;  // per path, its mount by its text
   std::vector<AskedMount> asked;
-  std::vector<std::size_t> pathOfAsked;
   for (std::size_t p = 0; p < options.paths.size(); ++p) {
     const std::string& path = options.paths[p];
     byText.push_back(
         path.empty() || (path[0] != '/' && workingDirectory.empty())
             ? SIZE_MAX
             : MountOfPathText(table, visible, AbsolutePathText(path, workingDirectory)));
-    // A path on a mount whose asker is stuck would stall a new one too.
-    if (byText[p] != SIZE_MAX && stuck.count(KeyOf(table[byText[p]])) != 0) continue;
-    asked.push_back({path.c_str(), true, true});
-    pathOfAsked.push_back(p);
+    // A path on a mount whose call still waits would stall a new one too:
+    // its lookup claims that mount.
+    asked.push_back(
+        {path.c_str(), true, true, byText[p] != SIZE_MAX ? ClaimKeyOf(table[byText[p]]) : 0});
   }
-  const AskedMounts answers = AskMountsWithin(options.statvfs, asked, options.timeout);
+  const AskedMounts answers = Ask(asked, options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());
-  for (std::size_t a = 0; a < asked.size(); ++a) answerOf[pathOfAsked[a]] = &answers.answers[a];
+  for (std::size_t p = 0; p < asked.size(); ++p) answerOf[p] = &answers.answers[p];
 
   std::map<std::size_t, std::optional<MountSpace>> listed;  // by table index, in table order
-  std::vector<MountKey> unanswered;
   for (std::size_t p = 0; p < options.paths.size(); ++p) {
     const MountAnswer* answer = answerOf[p];
     const auto outcome = answer != nullptr ? answer->outcome : MountAnswer::Outcome::NoAnswer;
@@ -147,20 +124,36 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
     } else if (byText[p] != SIZE_MAX) {
       // Not in time, or on a mount mounted since the table was read.
       listed.try_emplace(indexOfMount.at(listedAs(byText[p])));
-      if (answer != nullptr && outcome == MountAnswer::Outcome::NoAnswer) {
-        unanswered.push_back(KeyOf(table[byText[p]]));
-      }
     } else {
       pathErrors_.push_back({options.paths[p], ETIMEDOUT});
     }
   }
-  if (!unanswered.empty()) stuckAskers.Record(unanswered, answers.asker);
   Kept kept;
   for (const auto& [index, space] : listed) {
     kept.mounts.push_back(&table[index]);
     kept.space[table[index].target] = space;
   }
   return kept;
+}
+
+AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts, const Options& options) {
+  Asking asking;
+  asking.mounts = mounts;
+  asking.file = options.file;
+  asking.largestFile = options.largestFile;
+  AskerOptions asker;
+  if (options.statvfs) {
+    asker.query = options.statvfs;
+  } else {
+    asker.program = options.asker.empty() ? DefaultAskerProgram() : options.asker;
+  }
+  asker.claims = options.claims;
+  asker.timeout = options.timeout;
+  asker.lostAfter = options.lostAfter;
+  AskedMounts answers = AskMountsWithin(asking, asker);
+  file_ = std::move(answers.file);
+  problem_ = answers.problem;
+  return answers;
 }
 
 const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {
@@ -226,6 +219,26 @@ std::string MountSurvey::DriveName(const std::string& root) {
 std::string MountSurvey::DriveSource(const std::string& root) {
   const LinuxDrive* drive = DriveOf(root);
   return drive != nullptr ? drive->mount.source : std::string{};
+}
+
+std::uint64_t ClaimKeyOf(const MountEntry& mount) {
+  // FNV-1a, the same in every process.
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto add = [&hash](std::string_view bytes) {
+    for (const char byte : bytes) {
+      hash ^= static_cast<unsigned char>(byte);
+      hash *= 1099511628211ull;
+    }
+    hash ^= 0xff;  // ends each field
+    hash *= 1099511628211ull;
+  };
+  add(std::to_string(mount.id));
+  add(std::to_string(static_cast<std::uint64_t>(mount.device)));
+  add(mount.target);
+  add(mount.fileSystemType);
+  add(mount.source);
+  add(mount.root);
+  return hash;
 }
 
 std::optional<std::string> UncOfSource(const std::string& source) {

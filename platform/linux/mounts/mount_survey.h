@@ -11,7 +11,6 @@
 
 #include "platform/linux/mounts/drive_selection.h"
 #include "platform/linux/mounts/mount_asker.h"
-#include "platform/linux/mounts/stuck_askers.h"
 #include "survey/drive_queries.h"
 
 // The counts of a file system in the table's terms: a cluster is one
@@ -21,18 +20,27 @@ ClusterCounts CountsOfFileSystem(const MountSpace& space);
 // One survey of the mounts, made when it is built: the mount table read once
 // and every mount asked once; its drives are the selected mounts, every one
 // of them, each by its mount point as its root. All of the mounts are asked
-// at once, in an asker process, under one deadline; a mount whose asker of an
-// earlier scan or run is still stuck is not asked again and counts as not
-// answering. MountDriveQueries makes a new one for every scan.
+// at once, in an asker process, under one deadline, and the settings file is
+// read there too; a mount whose call of an earlier scan or run still waits is
+// not asked again and counts as not answering. MountDriveQueries makes a new
+// one for every scan.
 class MountSurvey : public DriveQueries {
  public:
   struct Options {
     std::string mountTable;  // empty: the running system's
     DeviceFacts facts = SystemDeviceFacts();
-    StatvfsFunction statvfs = ::statvfs;
+    // The asker program; empty: DefaultAskerProgram().
+    std::string asker;
+    // Asks in threads of this process instead of an asker (tests).
+    StatvfsFunction statvfs;
     std::chrono::milliseconds timeout = kScanDeadline;
-    // Where the askers still stuck are recorded; empty: nowhere.
-    std::string stuckAskers = StuckAskers::DefaultDirectory();
+    std::chrono::milliseconds lostAfter = kLostCallAfter;
+    // The name space of the claims on mounts; empty: none are made.
+    std::string claims = "volarik";
+    // A file read whole under the same deadline (the settings file); empty:
+    // none.
+    std::string file;
+    std::uint64_t largestFile = 1 << 20;
     // When given, the drives are the file systems that hold these paths,
     // each once, in table order: each path is looked up in the asker, and
     // one whose lookup does not answer in time is taken by its text, on a
@@ -44,6 +52,9 @@ class MountSurvey : public DriveQueries {
     std::string path;
     int error = 0;
   };
+  // A claim older than this is a call its server lost: asked again.
+  static constexpr std::chrono::milliseconds kLostCallAfter{60000};
+
   MountSurvey();
   explicit MountSurvey(Options options);
 
@@ -51,6 +62,10 @@ class MountSurvey : public DriveQueries {
   // False when the mount table could not be read: then there are no drives.
   bool MountTableRead() const { return mountTableRead_; }
   const std::vector<PathError>& PathErrors() const { return pathErrors_; }
+  // The file asked for, as the asker read it.
+  const AskedFile& File() const { return file_; }
+  // What kept mounts from being asked, for the user; empty when nothing did.
+  const std::string& Problem() const { return problem_; }
   // The drive on this mount point, or null.
   const LinuxDrive* DriveOf(const std::string& mountPoint) const;
   // The free-space answer of a drive, as the scan got it.
@@ -75,13 +90,20 @@ class MountSurvey : public DriveQueries {
   };
   Kept AskEveryMount(const MountTable& table, const Options& options);
   Kept AskPaths(const MountTable& table, const Options& options);
+  AskedMounts Ask(const std::vector<AskedMount>& mounts, const Options& options);
 
   DriveSelection selection_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive
   std::map<std::string, std::size_t> driveOf_;     // by mount point
   std::vector<PathError> pathErrors_;
+  AskedFile file_;
+  std::string problem_;
 };
+
+// Names a mount's claim: its id and device, and what else tells one mount
+// put in the place of another apart (point, type, source, root).
+std::uint64_t ClaimKeyOf(const MountEntry& mount);
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"
 // gives "\\server\share\": a network source in the UNC form.

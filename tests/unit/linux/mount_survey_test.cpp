@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/wait.h>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+
+#include "platform/linux/mounts/mount_claim.h"
 
 #include "fakes/fake_scan_host.h"
 #include "survey/drive_scan.h"
@@ -37,45 +41,49 @@ struct statvfs Space(unsigned long fragment, std::uint64_t blocks, std::uint64_t
   return info;
 }
 
-// What the askers were asked, written from their own processes; the askers
-// still asking are ended with the log.
+// What the asking threads were asked, in the order they asked.
 class AskedLog {
  public:
-  AskedLog()
-      : path_(std::filesystem::temp_directory_path() /
-              ("volarik-asked-" + std::to_string(::getpid()))) {
-    std::filesystem::remove(path_);
-  }
-  ~AskedLog() {
-    for (const auto& [path, pid] : Entries()) ::kill(pid, SIGKILL);
-    std::filesystem::remove(path_);
-  }
   void Add(const char* asked) const {
-    const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const std::string line = std::string(asked) + " " + std::to_string(::getpid()) + "\n";
-    (void)!::write(file, line.data(), line.size());
-    ::close(file);
+    const std::lock_guard<std::mutex> hold(lock_);
+    lines_.emplace_back(asked);
   }
   std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    for (const auto& [path, pid] : Entries()) lines.push_back(path);
-    return lines;
+    const std::lock_guard<std::mutex> hold(lock_);
+    return lines_;
+  }
+  long Count(const std::string& path) const {
+    const auto lines = Lines();
+    return std::count(lines.begin(), lines.end(), path);
   }
 
  private:
-  // Lines of "path pid"; a path may hold spaces.
-  std::vector<std::pair<std::string, pid_t>> Entries() const {
-    std::vector<std::pair<std::string, pid_t>> entries;
-    std::ifstream in(path_);
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t space = line.rfind(' ');
-      entries.emplace_back(line.substr(0, space), std::stoi(line.substr(space + 1)));
-    }
-    return entries;
+  mutable std::mutex lock_;
+  mutable std::vector<std::string> lines_;
+};
+
+// A server that keeps every request until it is let go: a call on it
+// returns only then.
+class HeldServer {
+ public:
+  HeldServer() { (void)!::pipe(ends_); }
+  ~HeldServer() { LetGo(); }
+  void Hold() const {
+    char byte;
+    (void)!::read(ends_[0], &byte, 1);
+  }
+  // Every call held returns; later ones do not wait.
+  void LetGo() {
+    if (ends_[1] >= 0) ::close(ends_[1]);
+    ends_[1] = -1;
   }
 
-  std::filesystem::path path_;
+ private:
+  int ends_[2] = {-1, -1};
 };
+
+// Claims of this test process only, apart from every other run.
+std::string OwnClaims() { return "volarik-test-" + std::to_string(::getpid()); }
 
 TEST(CountsOfFileSystem, AreFragmentsOfOneByteSectors) {
   const ClusterCounts counts = CountsOfFileSystem({4096, 1000, 250});
@@ -116,7 +124,7 @@ class LinuxScan : public testing::Test {
       return mount.source == "/dev/sdb1" ? std::string("USB STICK") : std::string();
     };
     options.facts.removable = [](const MountEntry& mount) { return mount.source == "/dev/sdb1"; };
-    options.stuckAskers.clear();
+    options.claims.clear();
     options.statvfs = [this](const char* path, struct statvfs* info) {
       *info = Space(4096, 25600, 6400);  // 100 MB, 25 free
       return std::string(path) == refused ? -1 : 0;
@@ -278,70 +286,123 @@ TEST_F(LinuxScan, AUnionMountCountsOnlySpaceNoListedFileSystemHolds) {
   EXPECT_TRUE(drives.SpaceOf("/srv/live").has_value());
 }
 
-// A mount whose asker of an earlier run is still stuck is not asked again
-// while that asker lives, and is asked again once it has ended.
-TEST_F(LinuxScan, AMountWithAStuckAskerIsNotAskedAgain) {
+// A mount whose call of an earlier run still waits is not asked again while
+// it waits, and is asked again once it has returned.
+TEST_F(LinuxScan, AMountWhoseCallStillWaitsIsNotAskedAgain) {
   const AskedLog asked;
-  const std::filesystem::path record =
-      std::filesystem::temp_directory_path() / ("volarik-askers-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(record);
+  HeldServer server;
   MountSurvey::Options options = DesktopOptions();
-  options.stuckAskers = record;
+  options.claims = OwnClaims();
   options.timeout = std::chrono::milliseconds(200);
-  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+  options.statvfs = [&asked, &server](const char* path, struct statvfs* info) {
     asked.Add(path);
-    if (std::string(path) == "/home/anna/nfs") ::pause();  // a dead server
+    if (std::string(path) == "/home/anna/nfs") server.Hold();
     *info = Space(4096, 25600, 6400);
     return 0;
-  };
-  const auto timesAsked = [&] {
-    const auto lines = asked.Lines();
-    return std::count(lines.begin(), lines.end(), "/home/anna/nfs");
   };
   for (int run = 0; run < 3; ++run) {
     MountSurvey drives(options);
     EXPECT_FALSE(drives.SpaceOf("/home/anna/nfs").has_value()) << run;
     EXPECT_TRUE(drives.SpaceOf("/mnt/share").has_value()) << run;
   }
-  EXPECT_EQ(timesAsked(), 1);
-  // A record another user could have written is not trusted.
-  std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::add);
-  MountSurvey{options};
-  EXPECT_EQ(timesAsked(), 2);
-  std::filesystem::permissions(record / "askers", std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-  // Once the recorded asker has ended, the mount is asked again.
-  std::ifstream lines(record / "askers");
-  int id = 0;
-  unsigned long long device = 0;
-  pid_t pid = 0;
-  ASSERT_TRUE(lines >> id >> device >> pid);
-  ::kill(pid, SIGKILL);
-  for (int wait = 0; wait < 500 && StartTimeOfOwnProcess(pid) != 0; ++wait) {
+  EXPECT_EQ(asked.Count("/home/anna/nfs"), 1);
+  server.LetGo();
+  // Its thread gives the claim up as soon as the call returns; the wait is
+  // bounded, never the outcome.
+  for (int wait = 0; wait < 1000; ++wait) {
+    const MountSurvey later(options);
+    if (later.SpaceOf("/home/anna/nfs").has_value()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  const MountSurvey later(options);
-  EXPECT_EQ(timesAsked(), 3);
-  std::filesystem::remove_all(record);
+  EXPECT_EQ(asked.Count("/home/anna/nfs"), 2);
 }
 
-// A record naming a live process with another start time (a reused PID) is
-// not trusted.
-TEST(StuckAskers, TrustOnlyTheProcessThatWasRecorded) {
-  const std::filesystem::path record =
-      std::filesystem::temp_directory_path() / ("volarik-pid-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(record);
-  const StuckAskers askers(record);
-  askers.Record({{7, 8}}, ::getpid());
-  EXPECT_EQ(askers.StillStuck(), (std::set<MountKey>{{7, 8}}));
-  {
-    std::ofstream planted(record / "askers", std::ios::trunc);
-    planted << "7 8 " << ::getpid() << " " << StartTimeOfOwnProcess(::getpid()) + 1 << "\n";
+// Whatever the number of dead mounts and their types, every mount that
+// answers is shown with its figures, in the first run and every later one;
+// a dead one that may stall is asked once.
+TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
+  const AskedLog asked;
+  HeldServer server;
+  // 1,000 dead mounts, half of them of a type not known to stall, between
+  // 50 healthy ones.
+  std::vector<std::string> paths;
+  Asking asking;
+  for (int i = 0; i < 1050; ++i) paths.push_back("/m/" + std::to_string(i));
+  for (int i = 0; i < 1050; ++i) {
+    const bool healthy = i % 21 == 0;
+    asking.mounts.push_back({paths[i].c_str(), !healthy && i % 2 == 1, false, 1000u + i});
   }
-  EXPECT_TRUE(askers.StillStuck().empty());
-  EXPECT_TRUE(StuckAskers("").StillStuck().empty());
-  std::filesystem::remove_all(record);
+  AskerOptions options;
+  options.claims = OwnClaims();
+  // Generous for a busy machine: a healthy answer that waited behind a dead
+  // call would not come at all.
+  options.timeout = std::chrono::seconds(4);
+  options.query = [&asked, &server](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    const int mount = std::atoi(path + 3);
+    if (mount % 21 != 0) server.Hold();
+    *info = Space(4096, 256 + static_cast<std::uint64_t>(mount), 128);
+    return 0;
+  };
+  for (int run = 0; run < 2; ++run) {
+    const AskedMounts answers = AskMountsWithin(asking, options);
+    int right = 0;
+    for (int i = 0; i < 1050; i += 21) {
+      right += answers.answers[i].outcome == MountAnswer::Outcome::Answered &&
+               answers.answers[i].space.blocks == 256u + static_cast<std::uint64_t>(i);
+    }
+    EXPECT_EQ(right, 50) << run;
+    int dead = 0;
+    for (int i = 0; i < 1050; ++i)
+      dead += answers.answers[i].outcome == MountAnswer::Outcome::NoAnswer;
+    EXPECT_EQ(dead, 1000) << run;
+    EXPECT_EQ(answers.problem, "") << run;
+  }
+  EXPECT_EQ(asked.Count("/m/1"), 1);
+  EXPECT_EQ(asked.Count("/m/1049"), 1);
+  server.LetGo();
+}
+
+// A claim on a mount is this process's alone until it gives it up; a claim
+// of another user is not taken for one of this user's askers.
+TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
+  const std::string space = OwnClaims();
+  const MountClaim first = ClaimMount(space.c_str(), 7, std::chrono::minutes(1));
+  ASSERT_EQ(first.outcome, ClaimOutcome::Taken);
+  EXPECT_EQ(ClaimMount(space.c_str(), 7, std::chrono::minutes(1)).outcome,
+            ClaimOutcome::HeldElsewhere);
+  const MountClaim other = ClaimMount(space.c_str(), 8, std::chrono::minutes(1));
+  EXPECT_EQ(other.outcome, ClaimOutcome::Taken);
+  ::close(other.descriptor);
+  ::close(first.descriptor);
+  const MountClaim again = ClaimMount(space.c_str(), 7, std::chrono::minutes(1));
+  EXPECT_EQ(again.outcome, ClaimOutcome::Taken);
+  ::close(again.descriptor);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t stranger = ::fork();
+  if (stranger == 0) {
+    // Another user takes this user's first name of the claim, and keeps it.
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
+    sockaddr_un address;
+    const socklen_t length = ClaimAddress(address, space.c_str(), 0, 9, 0);
+    const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    const bool bound = ::bind(planted, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::listen(planted, 8) == 0;
+    (void)!::write(ready[1], bound ? "y" : "n", 1);
+    ::pause();
+    _exit(0);
+  }
+  char planted = 0;
+  (void)!::read(ready[0], &planted, 1);
+  ASSERT_EQ(planted, 'y');
+  const MountClaim mine = ClaimMount(space.c_str(), 9, std::chrono::minutes(1));
+  EXPECT_EQ(mine.outcome, ClaimOutcome::Taken);
+  ::close(mine.descriptor);
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
 }
 
 }  // namespace

@@ -179,7 +179,7 @@ TEST(ReportSelection, PathsTypesAndOrderOnMountsOfANamespace) {
   // Killed, the FUSE daemons end every call still waiting on them.
   script +=
       "kill -9 $pids; umount -l live dead hung; umount bind a b; "
-      "for t in $(seq 300); do n=0; for p in $(pgrep -f volarik-report); do "
+      "for t in $(seq 300); do n=0; for p in $(pgrep -x volarik-asker); do "
       "{ tr \"\\0\" \"\\n\" </proc/$p/environ; } 2>/dev/null | grep -qx "
       "\"XDG_RUNTIME_DIR=$PWD/run\" && "
       "n=$((n+1)); done; [ $n = 0 ] && break; sleep 0.1; done; echo left $n";

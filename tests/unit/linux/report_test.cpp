@@ -5,17 +5,20 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "command_run.h"
 #include "platform/linux/mounts/mount_survey.h"
@@ -278,13 +281,97 @@ TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
       kReport +
       " >/dev/null; done; "
       // The askers of this case are those with its runtime directory.
-      "n=0; for p in $(pgrep -f volarik-report); do tr \"\\0\" \"\\n\" </proc/$p/environ "
+      "n=0; for p in $(pgrep -x volarik-asker); do tr \"\\0\" \"\\n\" </proc/$p/environ "
       "2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; echo askers: $n; "
       "pkill -KILL -f \"stalling_fs $d/mode\"; umount -l $d/remote; umount $d/local; rm -rf $d";
   const CommandResult result = RunWithOwnMounts(script);
   if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
   const std::map<std::string, long> expected = {
       {"status", 0}, {"local", 1}, {"nested", 1}, {"askers", 1}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
+// A case's script over FUSE mounts of its own in a private namespace: `fuse
+// NAME MODE` mounts one at $d/NAME whose mode is in $d/NAME.mode (see
+// stalling_fs.c), and `askers` counts the askers of the case still alive.
+// The daemons are stopped afterwards, and with them every call they keep.
+CommandResult RunOverFuseMounts(const std::string& body) {
+  const std::string script =
+      "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && pids= && "
+      "fuse() { echo $2 >$d/$1.mode; mkdir -p $d/$1; " +
+      kStallingFs +
+      " $d/$1.mode $d/$1 >/dev/null 2>&1 & pids=\"$pids $!\"; "
+      "for t in $(seq 300); do grep -q \" $d/$1 \" /proc/self/mountinfo && return; sleep 0.1; "
+      "done; }; "
+      "askers() { n=0; for p in $(pgrep -x volarik-asker); do tr \"\\0\" \"\\n\" "
+      "</proc/$p/environ 2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; "
+      "echo $n; }; " +
+      body +
+      "; kill -9 $pids; for m in $(grep -o \" $d/[^ ]*\" /proc/self/mountinfo); do umount -l $m; "
+      "done; rm -rf $d";
+  return RunWithOwnMounts(script);
+}
+
+bool CanMountFuse() {
+  return ::geteuid() == 0 && ::access("/dev/fuse", R_OK) == 0 && !kStallingFs.empty();
+}
+
+// Thirty runs started together beside one dead mount: one of them claims it
+// before it waits, the others see the claim, and one stuck asker is left.
+TEST(ReportCommand, RunsStartedTogetherLeaveOneStuckAsker) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const CommandResult result = RunOverFuseMounts(
+      "fuse dead dead; runs=; for i in $(seq 30); do timeout 30 " + kReport +
+      " >$d/out$i & runs=\"$runs $!\"; done; wait $runs; "
+      "echo listed: $(cat $d/out* | grep -c \" $d/dead *$\"); echo askers: $(askers)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {{"listed", 30}, {"askers", 1}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
+// A mount that answers late, asked beside a dead one, is shown as soon as
+// its own call has returned, while the dead one's asker still waits; a
+// mount put in the place of a stuck one is asked afresh.
+TEST(ReportCommand, OnlyAMountsOwnOutstandingCallKeepsItFromBeingAsked) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const std::string report = "timeout 30 " + kReport;
+  const CommandResult result = RunOverFuseMounts(
+      "fuse dead dead; fuse slow slow; fuse gone dead; " + report +
+      " >$d/first; echo answer >$d/slow.mode; "
+      // Its call returns five seconds after it began; 30 s is how long it
+      // may take before it counts as held.
+      "for t in $(seq 100); do " +
+      report +
+      " >$d/later; grep -q \" $d/slow  *1024  *768  *256$\" $d/later && break; sleep 0.3; done; "
+      "umount -l $d/gone && mount -t tmpfs -o size=4m swap $d/gone && " +
+      report +
+      " >$d/last; "
+      "echo first: $(grep -c \" $d/[a-z]* *$\" $d/first); "
+      "echo slow: $(grep -c \" $d/slow  *1024  *768  *256$\" $d/later); "
+      "echo dead: $(grep -c \" $d/dead *$\" $d/last); "
+      "echo replaced: $(grep -c \"^ *tmpfs  *$d/gone  *4  *0  *4$\" $d/last); "
+      "echo askers: $(askers)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {
+      {"first", 3}, {"slow", 1}, {"dead", 1}, {"replaced", 1}, {"askers", 1}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
+// A home folder (and a runtime folder) on a server that stopped answering
+// every request: the report reads its settings under its deadline, ends
+// with its table in the default language and says so.
+TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const CommandResult result = RunOverFuseMounts(
+      "fuse home hung; HOME=$d/home/share XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$d/home/share/run "
+      "timeout 30 " +
+      kReport +
+      " >$d/out 2>$d/err; echo status: $?; echo table: $(grep -c \"^belegt \\[\" $d/out); "
+      "echo said: $(grep -cx \"volarik-report: cannot read the settings: "
+      "$d/home/share/.config/volarik/registry.reg: its file system does not answer; the default "
+      "settings are used\" $d/err)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {{"status", 0}, {"table", 1}, {"said", 1}};
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
@@ -525,6 +612,13 @@ std::optional<std::string> InPrivateMounts(const std::function<std::string()>& b
   return output.substr(1);
 }
 
+// The survey as the programs make it, with the asker of this build.
+MountSurvey::Options SystemSurvey() {
+  MountSurvey::Options options;
+  options.asker = VOLARIK_ASKER;
+  return options;
+}
+
 // Tmpfs mounts of the sizes in a new folder of /tmp while `body` runs on the
 // folder, each holding a file of its number of bytes where that is not 0.
 std::string WithTmpfsMounts(const std::vector<std::pair<std::string, std::size_t>>& sizes,
@@ -559,7 +653,7 @@ TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
   const auto report = InPrivateMounts([] {
     return WithTmpfsMounts(
         {{"700k", 0}, {"10m", 512 * 1024}, {"20t", 0}}, [](const std::string& root) {
-          MountSurvey drives;
+          MountSurvey drives(SystemSurvey());
           std::string lines;
           for (const LinuxDrive& drive : drives.Selection().drives) {
             if (drive.mount.target.rfind(root, 0) != 0) continue;
@@ -596,7 +690,7 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
   const auto report = InPrivateMounts([] {
     return WithTmpfsMounts({{"1m", 512 * 1024}, {"10m", 0}, {"100m", 0}},
                            [](const std::string& root) {
-                             MountSurvey drives;
+                             MountSurvey drives(SystemSurvey());
                              TableRecorder table;
                              AppSettings settings;
                              UsageTotals totals;
@@ -613,6 +707,100 @@ TEST(ReportOnThisMachine, TmpfsMountsOfKnownSizesInAPrivateNamespace) {
   });
   if (!report) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*report, "/1m 1 1 0,500\n/10m 10 0 10\n/100m 100 0 100\n");
+}
+
+// The report as a user starts it, its output dropped; its exit status.
+int RunReport() {
+  const pid_t report = ::fork();
+  if (report == 0) {
+    const int nothing = ::open("/dev/null", O_WRONLY);
+    ::dup2(nothing, STDOUT_FILENO);
+    ::dup2(nothing, STDERR_FILENO);
+    ::execl(kReport.c_str(), kReport.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(report, &status, 0);
+  return status;
+}
+
+// When every mount answered, the report has ended its asker and reaped it
+// before it exits: as the reaper of whatever it leaves, this process gets
+// nothing after twenty runs. Needs root for a namespace of only the
+// system's mounts, which all answer.
+TEST(ReportCommand, NoChildOutlivesACleanRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const auto outcome = InPrivateMounts([] {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int failed = 0;
+    int left = 0;
+    for (int run = 0; run < 20; ++run) {
+      if (RunReport() != 0) ++failed;
+      for (pid_t child; (child = ::waitpid(-1, nullptr, WNOHANG)) != -1;) {
+        ++left;
+        if (child == 0) ::waitpid(-1, nullptr, 0);
+      }
+    }
+    return "failed " + std::to_string(failed) + ", left " + std::to_string(left);
+  });
+  if (!outcome) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*outcome, "failed 0, left 0");
+}
+
+// A call its server lost (it answers again, but never that request) is
+// asked again once its claim is older than the bound: the asker that waits
+// on it is ended, and no second one is left beside it. Needs root, /dev/fuse
+// and fuse3.
+TEST(ReportOnThisMachine, ALostCallIsAskedAgainAfterItsBound) {
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || kStallingFs.empty()) {
+    GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  }
+  const auto outcome = InPrivateMounts([] {
+    char base[] = "/tmp/volarik-lost-XXXXXX";
+    const std::string root = ::mkdtemp(base);
+    const std::string mode = root + "/mode";
+    const std::string point = root + "/server";
+    std::ofstream(mode) << "dead\n";
+    ::mkdir(point.c_str(), 0700);
+    const pid_t server = ::fork();
+    if (server == 0) {
+      ::execl(kStallingFs.c_str(), kStallingFs.c_str(), mode.c_str(), point.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    MountSurvey::Options options = SystemSurvey();
+    options.claims = "volarik-lost-" + std::to_string(::getpid());
+    options.lostAfter = std::chrono::seconds(1);
+    options.timeout = std::chrono::milliseconds(500);
+    const auto answers = [&options, &point] {
+      const MountSurvey survey(options);
+      for (const LinuxDrive& drive : survey.Selection().drives) {
+        if (drive.mount.target == point) return survey.SpaceOf(point) ? "yes" : "no";
+      }
+      return "unlisted";
+    };
+    std::string outcome;
+    for (int wait = 0; wait < 300 && answers() == std::string("unlisted"); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    outcome += std::string("dead: ") + answers();
+    std::ofstream(mode) << "answer\n";
+    outcome += std::string(", lost: ") + answers();
+    // Bounded: 30 s is how long it may take before it counts as never.
+    std::string later = "no";
+    for (int wait = 0; wait < 60 && later == "no"; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      later = answers();
+    }
+    outcome += ", later: " + later;
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    ::umount2(point.c_str(), MNT_DETACH);
+    std::filesystem::remove_all(root);
+    return outcome;
+  });
+  if (!outcome) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*outcome, "dead: no, lost: no, later: yes");
 }
 
 }  // namespace
@@ -652,7 +840,7 @@ TEST(FormatJsonReport, EveryFigureSoundAndEveryTextValid) {
     return mount.source == "/dev/sda2" ? std::string("Bad\xFF\x1b[31m") : std::string();
   };
   options.facts.removable = [](const MountEntry&) { return false; };
-  options.stuckAskers.clear();
+  options.claims.clear();
   options.statvfs = [&](const char* path, struct statvfs* info) {
     *info = spaces.at(path);
     return 0;

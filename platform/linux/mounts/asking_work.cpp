@@ -1,0 +1,320 @@
+#include "platform/linux/mounts/asking_work.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/linux/mounts/mount_claim.h"
+
+namespace {
+
+// A shared thread whose call takes longer than this is left to it.
+constexpr std::int64_t kOverdueNs = 1'000'000;
+// One shared thread for every few hundred mounts, up to four: at a few
+// mounts another thread costs more than it saves.
+constexpr std::size_t kMountsPerSharedThread = 256;
+constexpr std::size_t kSharedThreads = 4;
+// Past these, mounts that may stall go to the shared threads too.
+constexpr std::size_t kThreadsOfTheirOwn = 4096;
+constexpr std::size_t kStack = 64 * 1024;
+
+std::int64_t Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::atomic_ref<std::uint32_t> StateOf(AskingSlot& slot) {
+  return std::atomic_ref<std::uint32_t>(slot.state);
+}
+
+struct Worker {
+  std::atomic<std::int64_t> callStart{0};  // 0 between calls
+  std::atomic<std::uint32_t> slot{0};
+  std::atomic<int> claim{-1};  // the claim of the call outstanding
+  std::size_t own = SIZE_MAX;  // its one mount; SIZE_MAX for a shared thread
+  std::int64_t leftFor = 0;    // the call the watchdog has seen overdue
+};
+
+struct Work {
+  AskingHeader* area;
+  const StatvfsFunction* query;
+  std::chrono::milliseconds lostAfter;
+  const char* claims;  // nullptr: no claims
+  std::vector<std::uint32_t> shared;
+  std::atomic<std::size_t> nextShared{0};
+  std::deque<Worker> workers;  // grows by the watchdog only
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t ended;
+  int running = 0;
+};
+
+struct Start {
+  Work* work;
+  Worker* worker;
+};
+
+// The id of the mount the path's lookup reaches; the lookup's errno, or 0.
+int Resolve(const char* path, std::int64_t& mountId) {
+  struct statx where {};
+  errno = 0;
+  if (::statx(AT_FDCWD, path, 0, STATX_MNT_ID, &where) != 0) return errno != 0 ? errno : EIO;
+  // A kernel before 5.8 names no mount.
+  if ((where.stx_mask & STATX_MNT_ID) == 0) return ENOSYS;
+  mountId = static_cast<std::int64_t>(where.stx_mnt_id);
+  return 0;
+}
+
+void Ask(Work& work, Worker& worker, std::uint32_t index) {
+  AskingSlot& slot = work.area->Slots()[index];
+  StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Asking));
+  int claim = -1;
+  if (work.claims != nullptr && (slot.asks & kClaimFirst) != 0) {
+    const MountClaim taken = ClaimMount(work.claims, slot.claimKey, work.lostAfter);
+    if (taken.outcome == ClaimOutcome::HeldElsewhere) {
+      StateOf(slot).store(static_cast<std::uint32_t>(SlotState::HeldElsewhere),
+                          std::memory_order_release);
+      return;
+    }
+    claim = taken.descriptor;
+  }
+  worker.claim.store(claim);
+  worker.slot.store(index);
+  worker.callStart.store(Now());
+  struct statvfs info {};
+  const char* path = work.area->Text(slot.path);
+  int error = (slot.asks & kResolve) != 0 ? Resolve(path, slot.mountId) : 0;
+  if (error == 0) {
+    errno = 0;
+    error = (*work.query)(path, &info) == 0 ? 0 : (errno != 0 ? errno : EIO);
+  }
+  worker.callStart.store(0);
+  if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+  slot.error = error;
+  slot.fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  slot.blocks = info.f_blocks;
+  slot.available = info.f_bavail;
+  StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Answered), std::memory_order_release);
+}
+
+void* Run(void* argument) {
+  const Start start = *static_cast<Start*>(argument);
+  delete static_cast<Start*>(argument);
+  Work& work = *start.work;
+  Worker& worker = *start.worker;
+  if (worker.own != SIZE_MAX) {
+    Ask(work, worker, static_cast<std::uint32_t>(worker.own));
+  } else {
+    for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
+      Ask(work, worker, work.shared[next]);
+    }
+  }
+  ::pthread_mutex_lock(&work.lock);
+  if (--work.running == 0) ::pthread_cond_signal(&work.ended);
+  ::pthread_mutex_unlock(&work.lock);
+  return nullptr;
+}
+
+// Under the lock. False when no thread could be made.
+bool StartWorker(Work& work, std::size_t own) {
+  Worker& worker = work.workers.emplace_back();
+  worker.own = own;
+  pthread_attr_t attributes;
+  ::pthread_attr_init(&attributes);
+  ::pthread_attr_setstacksize(&attributes, kStack);
+  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  auto* start = new Start{&work, &worker};
+  pthread_t thread;
+  const bool started = ::pthread_create(&thread, &attributes, Run, start) == 0;
+  ::pthread_attr_destroy(&attributes);
+  if (started) {
+    ++work.running;
+  } else {
+    delete start;
+    work.workers.pop_back();
+    std::atomic_ref<std::uint32_t>(work.area->flags).fetch_or(kThreadsFailed);
+  }
+  return started;
+}
+
+// A call overdue on a mount that was not claimed first is claimed now, so
+// that later runs find it; if the call returns meanwhile, whoever sees that
+// last gives the claim up.
+void ClaimLate(Work& work, Worker& worker, std::int64_t call) {
+  const AskingSlot& slot = work.area->Slots()[worker.slot.load()];
+  if (work.claims == nullptr || slot.claimKey == 0 || (slot.asks & kClaimFirst) != 0) return;
+  const MountClaim taken = ClaimMount(work.claims, slot.claimKey, work.lostAfter);
+  if (taken.outcome != ClaimOutcome::Taken) return;
+  int none = -1;
+  if (!worker.claim.compare_exchange_strong(none, taken.descriptor)) {
+    ::close(taken.descriptor);
+  } else if (worker.callStart.load() != call) {
+    if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+  }
+}
+
+std::size_t SharedLeft(const Work& work) {
+  const std::size_t taken = work.nextShared.load();
+  return taken < work.shared.size() ? work.shared.size() - taken : 0;
+}
+
+// Whether a call may still become overdue that the watchdog has not seen.
+bool MayBeLate(Work& work) {
+  if (work.nextShared.load() < work.shared.size()) return true;
+  for (std::size_t i = 0; i < work.workers.size(); ++i) {
+    const std::int64_t call = work.workers[i].callStart.load();
+    if (call != 0 && call != work.workers[i].leftFor) return true;
+  }
+  return false;
+}
+
+// Every moment until every thread has ended: a shared thread overdue on its
+// call is left to it, and another takes up the rest. Once nothing can be
+// late any more, a stuck asker sleeps until its calls return.
+void Watch(Work& work) {
+  bool canStart = true;
+  ::pthread_mutex_lock(&work.lock);
+  while (work.running > 0) {
+    if (!MayBeLate(work)) {
+      ::pthread_cond_wait(&work.ended, &work.lock);
+      continue;
+    }
+    timespec until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += kOverdueNs;
+    if (until.tv_nsec >= 1'000'000'000) {
+      until.tv_nsec -= 1'000'000'000;
+      ++until.tv_sec;
+    }
+    if (::pthread_cond_timedwait(&work.ended, &work.lock, &until) != ETIMEDOUT) continue;
+    const std::int64_t now = Now();
+    for (std::size_t i = 0; i < work.workers.size(); ++i) {
+      Worker& worker = work.workers[i];
+      const std::int64_t call = worker.callStart.load();
+      if (call == 0 || call == worker.leftFor || now - call < kOverdueNs) continue;
+      worker.leftFor = call;
+      ClaimLate(work, worker, call);
+      // Two for each one left: a run of dead mounts is passed in a few
+      // moments, however long, but never more threads than mounts to ask.
+      for (std::size_t more = 0;
+           more < 2 && worker.own == SIZE_MAX && canStart && SharedLeft(work) > more; ++more) {
+        canStart = StartWorker(work, SIZE_MAX);
+      }
+    }
+  }
+  ::pthread_mutex_unlock(&work.lock);
+}
+
+void SendAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(descriptor, data, size, MSG_NOSIGNAL);
+    if (sent <= 0) return;
+    data += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+}
+
+// The whole file, when it is a regular one of sane size; a FIFO does not
+// hold the read.
+void SendFile(const char* path, std::uint64_t largest, int descriptor) {
+  TextRecord record;
+  std::vector<char> text;
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (file < 0) {
+    record.error = errno;
+  } else if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    record.error = EINVAL;
+  } else if (static_cast<std::uint64_t>(info.st_size) > largest) {
+    record.error = EFBIG;
+  } else {
+    char buffer[8192];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof(buffer))) != 0;) {
+      if (got < 0 || text.size() + static_cast<std::size_t>(got) > largest) {
+        record.error = got < 0 ? errno : EFBIG;
+        break;
+      }
+      text.insert(text.end(), buffer, buffer + got);
+    }
+  }
+  if (file >= 0) ::close(file);
+  if (record.error != 0) text.clear();
+  record.length = static_cast<std::uint32_t>(text.size());
+  SendAll(descriptor, reinterpret_cast<const char*>(&record), sizeof(record));
+  SendAll(descriptor, text.data(), text.size());
+}
+
+struct FileReading {
+  const AskingHeader* area;
+  int descriptor;
+};
+
+void* ReadFile(void* argument) {
+  const auto& reading = *static_cast<FileReading*>(argument);
+  SendFile(reading.area->Text(reading.area->textPath), reading.area->textLargest,
+           reading.descriptor);
+  return nullptr;
+}
+
+}  // namespace
+
+void AskEveryMount(AskingHeader& area, const StatvfsFunction& query, int textDescriptor) {
+  Work work;
+  work.area = &area;
+  work.query = &query;
+  work.lostAfter = std::chrono::milliseconds(area.lostAfterMs);
+  work.claims = area.claimSpace != 0 ? area.Text(area.claimSpace) : nullptr;
+  pthread_condattr_t clock;
+  ::pthread_condattr_init(&clock);
+  ::pthread_condattr_setclock(&clock, CLOCK_MONOTONIC);
+  ::pthread_cond_init(&work.ended, &clock);
+  ::pthread_condattr_destroy(&clock);
+
+  FileReading reading{&area, textDescriptor};
+  pthread_t reader;
+  const bool readerStarted =
+      area.textPath != 0 && ::pthread_create(&reader, nullptr, ReadFile, &reading) == 0;
+
+  std::vector<std::size_t> own;
+  for (std::uint32_t i = 0; i < area.count; ++i) {
+    if ((area.Slots()[i].asks & kClaimFirst) != 0 && own.size() < kThreadsOfTheirOwn) {
+      own.push_back(i);
+    } else {
+      work.shared.push_back(i);
+    }
+  }
+  // The shared threads first: the mounts that answer at once come first.
+  ::pthread_mutex_lock(&work.lock);
+  const std::size_t sharing = std::clamp<std::size_t>(work.shared.size() / kMountsPerSharedThread,
+                                                      work.shared.empty() ? 0 : 1, kSharedThreads);
+  bool canStart = true;
+  std::size_t started = 0;
+  while (started < sharing && (canStart = StartWorker(work, SIZE_MAX))) ++started;
+  // A mount no thread could be had for stays Waiting: not asked.
+  for (std::size_t i = 0; i < own.size() && canStart; ++i) canStart = StartWorker(work, own[i]);
+  ::pthread_mutex_unlock(&work.lock);
+  if (started == 0 && !work.shared.empty()) {
+    // Not one thread: the mounts are asked here, one after the other.
+    Worker& here = work.workers.emplace_back();
+    for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
+      Ask(work, here, work.shared[next]);
+    }
+  }
+  Watch(work);
+  if (readerStarted) {
+    ::pthread_join(reader, nullptr);
+  } else if (area.textPath != 0) {
+    ReadFile(&reading);
+  }
+  ::pthread_cond_destroy(&work.ended);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/statvfs.h>
+
+#include <functional>
+
+#include "platform/linux/mounts/asking_area.h"
+
+using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
+
+// Asks every mount of the area with `query` and reads its file to
+// `textDescriptor`, then returns once every call it made has returned. No
+// answer waits behind another mount's call: a mount that may stall has a
+// thread of its own, the others share a few threads, and a shared thread
+// whose call takes longer than a moment is left to it while a new one goes
+// on with the rest. A mount is claimed (mount_claim.h) before it is asked
+// when it may stall, and when its call is overdue otherwise. The answers go
+// into the slots as they come; when a thread cannot be made, the flag says
+// so and the mounts no thread took stay Waiting.
+void AskEveryMount(AskingHeader& area, const StatvfsFunction& query, int textDescriptor);

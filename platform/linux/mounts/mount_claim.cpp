@@ -1,0 +1,121 @@
+#include "platform/linux/mounts/mount_claim.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "platform/linux/file_text.h"
+
+namespace {
+
+// Names another user may already hold before the mount is asked unclaimed.
+constexpr int kNamesTried = 4;
+
+// The process that holds the name, as the kernel gives it; false when it
+// cannot be told (the name went meanwhile, or its queue is full).
+bool HolderOf(const sockaddr_un& address, socklen_t length, ucred& holder) {
+  const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (probe < 0) return false;
+  socklen_t size = sizeof(holder);
+  const bool known = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                     ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0;
+  const int error = errno;
+  ::close(probe);
+  errno = error;
+  return known;
+}
+
+bool IsOwnAsker(pid_t pid) {
+  const std::string name = ReadFileText("/proc/" + std::to_string(pid) + "/comm", 64);
+  return name == std::string(kAskerProcessName) + "\n";
+}
+
+// Seconds since boot, as the start times count.
+double Uptime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void EndIfLost(pid_t holder, std::chrono::milliseconds lostAfter) {
+  const std::uint64_t start = StartTimeOfOwnProcess(holder);
+  if (start == 0) return;
+  const double age =
+      Uptime() - static_cast<double>(start) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  if (age * 1000 > static_cast<double>(lostAfter.count()) && IsOwnAsker(holder)) {
+    ::kill(holder, SIGKILL);
+  }
+}
+
+}  // namespace
+
+socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std::uint64_t key,
+                       int name) {
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  // The first byte 0: the abstract name space, no file.
+  const int length =
+      std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/%u/%016llx/%d", space,
+                    static_cast<unsigned>(user), static_cast<unsigned long long>(key), name);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter) {
+  for (int slot = 0, unknown = 0; slot < kNamesTried;) {
+    sockaddr_un address;
+    const socklen_t length = ClaimAddress(address, space, ::geteuid(), key, slot);
+    const int claim = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (claim < 0) return {};
+    if (::bind(claim, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        ::listen(claim, 64) == 0) {
+      return {ClaimOutcome::Taken, claim};
+    }
+    const int error = errno;
+    ::close(claim);
+    if (error != EADDRINUSE) return {};
+    ucred holder{};
+    if (!HolderOf(address, length, holder)) {
+      if (errno == EAGAIN) return {ClaimOutcome::HeldElsewhere, -1};  // many are asking
+      // It went meanwhile: the name is tried again, once; a name bound but
+      // not listening is nobody's claim.
+      if (++unknown % 2 == 0) ++slot;
+      continue;
+    }
+    if (holder.uid == ::geteuid()) {
+      EndIfLost(holder.pid, lostAfter);
+      return {ClaimOutcome::HeldElsewhere, -1};
+    }
+    ++slot;  // another user's: not ours to trust
+  }
+  return {};
+}
+
+std::uint64_t StartTimeOfOwnProcess(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  struct stat owner {};
+  if (::stat(folder.c_str(), &owner) != 0 || owner.st_uid != ::geteuid()) return 0;
+  const std::string stat = ReadFileText(folder + "/stat");
+  // After the command's closing parenthesis: the state, then 18 fields up
+  // to the start time.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  char state = 0;
+  unsigned long long startTime = 0;
+  if (std::sscanf(
+          stat.c_str() + close + 1,
+          " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu",
+          &state, &startTime) != 2 ||
+      state == 'Z' || state == 'X') {
+    return 0;
+  }
+  return startTime;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <cstdint>
+
+// A run's claim on a mount it is about to ask: a listening socket in the
+// abstract name space, named after the program, the user and the mount,
+// which only one socket can hold at a time and which the kernel closes when
+// its process ends. A claim lives while its call is outstanding, so a run
+// that finds a mount claimed by an asker of the same user knows that call
+// still waits and does not ask again. Nothing on a disk is read or written:
+// no file of another user, no link and no lock can hold or mislead it,
+// wherever the runtime folder is.
+enum class ClaimOutcome {
+  Taken,          // the descriptor holds it; closing it gives it up
+  HeldElsewhere,  // an asker of this user holds it
+  Untaken,        // none could be had: the mount is asked without one
+};
+
+struct MountClaim {
+  ClaimOutcome outcome = ClaimOutcome::Untaken;
+  int descriptor = -1;
+};
+
+// Claims the mount `key` in the name space `space` (the program's, or a
+// test's own). A claim that another user holds is not trusted: a name of its
+// own is tried instead, a few at most. A claim held longer than `lostAfter`
+// by an asker of this program is a call its server lost: that asker is
+// ended, so that a later run asks the mount again, and the mount counts as
+// held this time.
+MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter);
+
+// The abstract name of the user's claim on a mount: the first of a few that
+// are tried.
+socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std::uint64_t key,
+                       int name);
+
+// The name the asker's process goes by (its first thread's name).
+inline constexpr const char* kAskerProcessName = "volarik-asker";
+
+// The start time of a process of this user, in clock ticks since boot; 0
+// when there is none, or it has ended.
+std::uint64_t StartTimeOfOwnProcess(pid_t pid);

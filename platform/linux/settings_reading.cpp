@@ -1,0 +1,43 @@
+#include "platform/linux/settings_reading.h"
+
+#include <cstring>
+
+#include "survey/drive_queries.h"
+
+RegistryFile::Text SettingsTextOf(const AskedFile& file) {
+  RegistryFile::Text read;
+  switch (file.outcome) {
+    case AskedFile::Outcome::Read:
+      read.text = file.text;
+      break;
+    case AskedFile::Outcome::Missing:
+      read.text = std::string();
+      break;
+    case AskedFile::Outcome::Unreadable:
+      read.failure = file.error == EFBIG || file.error == EINVAL ? RegistryFile::Unreadable()
+                                                                 : std::strerror(file.error);
+      break;
+    case AskedFile::Outcome::NoAnswer:
+      read.failure = "its file system does not answer; the default settings are used";
+      break;
+  }
+  return read;
+}
+
+RegistryFile::TextReader SettingsReaderWithinDeadline() {
+  return [](const std::string& path) {
+    Asking asking;
+    asking.file = path;
+    asking.largestFile = RegistryFile::kLargest;
+    AskerOptions options;
+    options.program = DefaultAskerProgram();
+    options.timeout = kScanDeadline;
+    AskedMounts asked = AskMountsWithin(asking, options);
+    if (!asked.problem.empty()) {
+      RegistryFile::Text failed;
+      failed.failure = asked.problem;
+      return failed;
+    }
+    return SettingsTextOf(asked.file);
+  };
+}
