@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "platform/linux/mounts/mount_claim.h"
@@ -51,6 +52,8 @@ struct Work {
   const StatvfsFunction* query;
   std::chrono::milliseconds lostAfter;
   const char* claims;  // nullptr: no claims
+  std::mutex claimsLock;
+  std::vector<std::uint64_t> claimed;  // before the call, by this asking
   std::vector<std::uint32_t> shared;
   std::atomic<std::size_t> nextShared{0};
   std::deque<Worker> workers;  // grows by the watchdog only
@@ -75,12 +78,22 @@ int Resolve(const char* path, std::int64_t& mountId) {
   return 0;
 }
 
+// A claim before the call; a mount this asking holds already (a second path
+// on it) is asked beside it.
+MountClaim ClaimFirst(Work& work, std::uint64_t key) {
+  const std::lock_guard<std::mutex> hold(work.claimsLock);
+  if (std::find(work.claimed.begin(), work.claimed.end(), key) != work.claimed.end()) return {};
+  const MountClaim taken = ClaimMount(work.claims, key, work.lostAfter);
+  if (taken.outcome == ClaimOutcome::Taken) work.claimed.push_back(key);
+  return taken;
+}
+
 void Ask(Work& work, Worker& worker, std::uint32_t index) {
   AskingSlot& slot = work.area->Slots()[index];
   StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Asking));
   int claim = -1;
   if (work.claims != nullptr && (slot.asks & kClaimFirst) != 0) {
-    const MountClaim taken = ClaimMount(work.claims, slot.claimKey, work.lostAfter);
+    const MountClaim taken = ClaimFirst(work, slot.claimKey);
     if (taken.outcome == ClaimOutcome::HeldElsewhere) {
       StateOf(slot).store(static_cast<std::uint32_t>(SlotState::HeldElsewhere),
                           std::memory_order_release);

@@ -363,21 +363,27 @@ TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
   server.LetGo();
 }
 
+// What another run of this user gets for the claim on a mount.
+ClaimOutcome OutcomeOfAnotherRun(const std::string& space, std::uint64_t key) {
+  const pid_t other = ::fork();
+  if (other == 0) {
+    _exit(static_cast<int>(ClaimMount(space.c_str(), key, std::chrono::minutes(1)).outcome));
+  }
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  return static_cast<ClaimOutcome>(WEXITSTATUS(status));
+}
+
 // A claim on a mount is this process's alone until it gives it up; a claim
 // of another user is not taken for one of this user's askers.
 TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
   const std::string space = OwnClaims();
   const MountClaim first = ClaimMount(space.c_str(), 7, std::chrono::minutes(1));
   ASSERT_EQ(first.outcome, ClaimOutcome::Taken);
-  EXPECT_EQ(ClaimMount(space.c_str(), 7, std::chrono::minutes(1)).outcome,
-            ClaimOutcome::HeldElsewhere);
-  const MountClaim other = ClaimMount(space.c_str(), 8, std::chrono::minutes(1));
-  EXPECT_EQ(other.outcome, ClaimOutcome::Taken);
-  ::close(other.descriptor);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 7), ClaimOutcome::HeldElsewhere);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 8), ClaimOutcome::Taken);
   ::close(first.descriptor);
-  const MountClaim again = ClaimMount(space.c_str(), 7, std::chrono::minutes(1));
-  EXPECT_EQ(again.outcome, ClaimOutcome::Taken);
-  ::close(again.descriptor);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 7), ClaimOutcome::Taken);
 
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
   int ready[2];
