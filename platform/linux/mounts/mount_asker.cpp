@@ -165,7 +165,6 @@ void KeepUntilReaped(pid_t asker) {
   unreaped.push_back(asker);
 }
 
-
 // The file's record and text as they come; true once all of it is there.
 bool TakeText(std::string& received, AskedFile& file) {
   if (received.size() < sizeof(TextRecord)) return false;
