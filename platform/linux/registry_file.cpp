@@ -116,7 +116,7 @@ class FileKey : public RegistryKey {
     RemoveLeftOverRewrites();
     const std::optional<std::string> existing = ReadExistingFileText(path_, kLargestStore);
     if (!existing) {
-      failed = Unreadable();
+      failed = RegistryFile::Unreadable();
     } else {
       failed = Replace(WithValues(ParseDocument(*existing), section_, pending_));
     }
