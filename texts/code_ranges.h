@@ -10,11 +10,12 @@ struct CodeRange {
   char32_t last;
 };
 
-// A run of code points that take `cells` terminal cells each.
+// A run of code points that take `cells` terminal cells each; eight bytes,
+// as code points need 21 bits.
 struct WidthRange {
   char32_t first;
-  char32_t last;
-  std::uint8_t cells;
+  std::uint32_t last : 24;
+  std::uint32_t cells : 8;
 };
 
 // The range of a sorted table that holds `code`, or none.
