@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cli/report_command.h"
@@ -89,6 +90,16 @@ class Win32Report : public ReportPlatform {
 };
 
 }  // namespace
+
+// An exception nothing catches is a fault of the report: said in one line.
+// In place of the run-time's handler, which names the exception's type and
+// brings a demangler, a fifth of the program.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  std::fputs("volarik-report: internal error\n", stderr);
+  std::abort();
+}
+}  // namespace __gnu_cxx
 
 int main(int argc, char** argv) {
   // Drives that have no disk answer without a message box.
