@@ -35,7 +35,7 @@ class LinuxReport : public ReportPlatform {
     }
     return &*drives_;
   }
-  std::vector<PathFailure> PathFailures() const override {
+  std::vector<PathFailure> PathFailures() override {
     std::vector<PathFailure> failures;
     if (!drives_) return failures;
     for (const MountSurvey::PathError& error : drives_->PathErrors()) {

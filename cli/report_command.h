@@ -24,8 +24,9 @@ class ReportPlatform {
   // deadline where a stuck lookup cannot hold the report. Null, with a line
   // on standard error, when the system cannot list them.
   virtual DriveQueries* Drives(const std::vector<std::string>& paths) = 0;
-  // The paths of the last Drives() that could not be resolved.
-  virtual std::vector<PathFailure> PathFailures() const { return {}; }
+  // The paths of the last Drives() that could not be resolved; asked after
+  // the scan.
+  virtual std::vector<PathFailure> PathFailures() { return {}; }
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
   // The settings store, only read, once the drives are asked for (where

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "cli/kept_drives.h"
 #include "cli/report_command.h"
+#include "platform/win32/path_lookups.h"
 #include "platform/win32/utf8_text.h"
 #include "platform/win32/win32_drive_queries.h"
 #include "platform/win32/win32_registry.h"
@@ -35,7 +38,30 @@ int ErrnoOfWriteError(DWORD error) {
 
 class Win32Report : public ReportPlatform {
  public:
-  DriveQueries* Drives(const std::vector<std::string>&) override { return &drives_; }
+  // With paths, the drives that hold them: each path is looked up beside the
+  // scan, and waited for until the scan's deadline.
+  DriveQueries* Drives(const std::vector<std::string>& paths) override {
+    if (paths.empty()) return &drives_;
+    lookups_.emplace(paths);
+    kept_.emplace(drives_, [this](const ListedDrive& drive) { return HoldsAPath(drive); });
+    return &*kept_;
+  }
+  std::vector<PathFailure> PathFailures() override {
+    std::vector<PathFailure> failures;
+    if (!lookups_) return failures;
+    WaitForThePaths();
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+      const PathLookups::Place& place = places_[i];
+      if (!place.failure.empty()) {
+        failures.push_back({place.path, place.failure});
+      } else if (!found_[i]) {
+        const char* reason =
+            place.driveNumber != 0 ? "No such drive" : "No drive is connected to its share";
+        failures.push_back({place.path, reason});
+      }
+    }
+    return failures;
+  }
   Registry& Store() override { return store_; }
   // A console that takes colour sequences (Windows 10 and later).
   bool OutputShowsColour() override {
@@ -85,8 +111,33 @@ class Win32Report : public ReportPlatform {
   }
 
  private:
+  void WaitForThePaths() {
+    if (!places_.empty()) return;
+    places_ = lookups_->Wait(static_cast<DWORD>(kScanDeadline.count()));
+    found_.assign(places_.size(), false);
+  }
+
+  bool HoldsAPath(const ListedDrive& drive) {
+    WaitForThePaths();
+    bool holds = false;
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+      const PathLookups::Place& place = places_[i];
+      const bool here = place.failure.empty() &&
+                        (place.driveNumber != 0
+                             ? RootPath(place.driveNumber) == drive.root
+                             : drive.answers.unc && PathOnShare(place.share, *drive.answers.unc));
+      found_[i] = found_[i] || here;
+      holds = holds || here;
+    }
+    return holds;
+  }
+
   Win32DriveQueries drives_;
   Win32Registry store_;
+  std::optional<PathLookups> lookups_;
+  std::optional<KeptDrives> kept_;
+  std::vector<PathLookups::Place> places_;
+  std::vector<bool> found_;  // by place: a drive listed holds it
 };
 
 }  // namespace
@@ -101,9 +152,16 @@ void __verbose_terminate_handler() {
 }
 }  // namespace __gnu_cxx
 
-int main(int argc, char** argv) {
+// The arguments as UTF-8, whatever the ANSI code page: a path may hold any
+// character.
+int wmain(int argc, wchar_t** argv) {
   // Drives that have no disk answer without a message box.
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(Utf8OfWide(argv[i]));
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
   Win32Report platform;
-  return RunReportCommand(argc, argv, platform);
+  return RunReportCommand(argc, pointers.data(), platform);
 }
