@@ -128,6 +128,100 @@ TEST_F(ConsoleReport, AnswersItsOptionsAsOnLinux) {
   EXPECT_NE(json.output.find("\"totalBytes\": "), std::string::npos);
 }
 
+// The letters of a report's rows, and its lines of errors, from a run whose
+// output holds both.
+struct RowsAndErrors {
+  std::vector<std::string> letters;
+  std::string errors;
+};
+
+RowsAndErrors LettersOfRows(const std::string& output) {
+  RowsAndErrors shown;
+  std::istringstream lines(output);
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("volarik-report: ", 0) == 0) {
+      shown.errors += line + "\n";
+    } else if (!inTable) {
+      inTable = line.rfind("Name", 0) == 0;
+    } else if (line.empty()) {
+      break;
+    } else {
+      for (const std::string& word : Words(line)) {
+        if (word.size() == 2 && word[1] == ':' && word[0] >= 'A' && word[0] <= 'Z') {
+          shown.letters.push_back(word);
+        }
+      }
+    }
+  }
+  return shown;
+}
+
+// Paths show the drives that hold them, each once and in letter order; a
+// path that cannot be reached is said with its reason and the others are
+// still shown; types keep and leave out file systems and drive kinds. (The
+// report runs in C:\.)
+TEST_F(ConsoleReport, ShowsTheDrivesOfItsPathsAndTypes) {
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> letters;
+    std::string errors;
+    DWORD status;
+  };
+  const Case cases[] = {
+      {"G:\\ D:\\ d:\\", {"D:", "G:"}, "", 0},
+      {"volarik C:\\volarik\\..", {"C:"}, "", 0},
+      {"D:\\nowhere G:\\", {"G:"}, "volarik-report: D:\\nowhere: No such file or directory\n", 1},
+      {"Z:\\", {}, "volarik-report: Z:\\: No such file or directory\n", 1},
+      {"-t cdrom C:\\ D:\\ F:\\", {"F:"}, "", 0},
+      {"-x fixed -x CDROM C:\\ D:\\ F:\\ N:\\", {"N:"}, "", 0},
+      {"--type=network,cdrom C:\\ D:\\ F:\\ N:\\", {"F:", "N:"}, "", 0},
+      {"-t fixed --sort=drive G:\\ D:\\ F:\\", {"D:", "G:"}, "", 0},
+      {"-t nothing-of-the-kind", {}, "volarik-report: no file system to show\n", 1},
+      {"-t 'NTFS' D:\\",
+       {},
+       "volarik-report: ''NTFS'' is no type: a type is a word such as ext4, tmpfs, NTFS or network "
+       "(see --help)\n",
+       2},
+      {"--sort=size",
+       {},
+       "volarik-report: unknown sort key 'size': one of name, type, drive, total, used, free, "
+       "usage (see --help)\n",
+       2},
+  };
+  for (const Case& each : cases) {
+    const ReportRun run = RunReport("--english " + each.arguments);
+    const RowsAndErrors shown = LettersOfRows(run.output);
+    EXPECT_EQ(run.status, each.status) << each.arguments << "\n" << run.output;
+    EXPECT_EQ(shown.letters, each.letters) << each.arguments << "\n" << run.output;
+    EXPECT_EQ(shown.errors, each.errors) << each.arguments;
+  }
+  // The file system of D: as the table shows it, in any case.
+  const ReportRun json = RunReport("--json D:\\");
+  const std::size_t format = json.output.find("\"fileSystem\": \"");
+  ASSERT_NE(format, std::string::npos) << json.output;
+  const std::size_t start = format + 15;
+  std::string fileSystem = json.output.substr(start, json.output.find('"', start) - start);
+  for (char& c : fileSystem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const ReportRun typed = RunReport("--english --type=" + fileSystem + " D:\\");
+  EXPECT_EQ(LettersOfRows(typed.output).letters, (std::vector<std::string>{"D:"})) << typed.output;
+  const ReportRun excluded = RunReport("--english -x " + fileSystem + " D:\\");
+  EXPECT_EQ(excluded.status, 1u) << excluded.output;
+  EXPECT_EQ(LettersOfRows(excluded.output).letters, std::vector<std::string>{}) << excluded.output;
+}
+
+// A path on a share shows the network drive connected to that share, in
+// any case (H: is \\archiv\daten while its folder is there).
+TEST_F(ConsoleReport, AShareShowsItsNetworkDrive) {
+  ::CreateDirectoryA("C:\\volarik\\unc", nullptr);
+  ::CreateDirectoryA("C:\\volarik\\unc\\short", nullptr);
+  const ReportRun run = RunReport("--english \\\\archiv\\daten\\ \\\\ARCHIV\\Daten D:\\");
+  ::RemoveDirectoryA("C:\\volarik\\unc\\short");
+  const RowsAndErrors shown = LettersOfRows(run.output);
+  EXPECT_EQ(shown.letters, (std::vector<std::string>{"D:", "H:"})) << run.output;
+  EXPECT_EQ(run.status, 0u) << run.output;
+}
+
 // An inheritable handle of a file, opened with `access`.
 HANDLE OpenForTheReport(const char* path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
