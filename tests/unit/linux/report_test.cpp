@@ -164,7 +164,7 @@ NamespaceReport ReportInANamespace(const std::string& setup) {
 
 // A FUSE file system (the test share) on $d/NAME answering as MODE says.
 std::string FuseMount(const std::string& name, const std::string& mode) {
-  return "mkdir $d/" + name + " && echo " + mode + " >$d/" + name + ".mode && (" + kStallingFs +
+  return "mkdir -p $d/" + name + " && echo " + mode + " >$d/" + name + ".mode && (" + kStallingFs +
          " $d/" + name + ".mode $d/" + name + " >/dev/null 2>&1 & echo $! >$d/" + name +
          ".pid) && daemons=\"$daemons $(cat $d/" + name +
          ".pid)\" && for t in $(seq 300); do grep -q \" $d/" + name +
@@ -172,8 +172,9 @@ std::string FuseMount(const std::string& name, const std::string& mode) {
 }
 
 // Every file system once: forty of them, two stacked on one point, a bind,
-// a union mount whose upper layer lies on a listed one; each row counted
-// once in the sums.
+// a union mount whose upper layer lies on a listed one, a tmpfs over a
+// remote (FUSE) mount and a remote one over a tmpfs; each row counted once
+// in the sums.
 TEST(ReportCommand, EveryFileSystemOnceInAPrivateNamespace) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const NamespaceReport report = ReportInANamespace(
@@ -182,12 +183,22 @@ TEST(ReportCommand, EveryFileSystemOnceInAPrivateNamespace) {
       "mount -t tmpfs -o size=100m lower $d/st && mount -t tmpfs -o size=300m upper $d/st && "
       "mount -t tmpfs -o size=50m data $d/data && mount --bind $d/data $d/again && "
       "mkdir $d/data/upper $d/data/work $d/data/lower && mount -t overlay -o "
-      "lowerdir=$d/data/lower,upperdir=$d/data/upper,workdir=$d/data/work layers $d/union");
+      "lowerdir=$d/data/lower,upperdir=$d/data/upper,workdir=$d/data/work layers $d/union" +
+      (kStallingFs.empty() || ::access("/dev/fuse", R_OK) != 0
+           ? std::string()
+           : " && " + FuseMount("remote", "answer") +
+                 " && mount -t tmpfs -o size=10m cover $d/remote && mkdir $d/under && "
+                 "mount -t tmpfs -o size=20m local $d/under && " +
+                 FuseMount("under", "answer")));
   if (report.status == kNoNamespace) GTEST_SKIP() << report.output;
   std::map<std::string, std::string> totals;
   for (const auto& [point, drive] : report.drives) totals[point] = drive["total"];
   std::map<std::string, std::string> expected = {{"st", "300"}, {"data", "50"}};
   for (int i = 1; i <= 40; ++i) expected["f" + std::to_string(i)] = std::to_string(i);
+  if (!kStallingFs.empty() && ::access("/dev/fuse", R_OK) == 0) {
+    expected["remote"] = "10";
+    expected["under"] = "1024";  // the test share's 1 GiB
+  }
   EXPECT_EQ(totals, expected) << report.output;
   EXPECT_TRUE(report.sumsCountEveryDrive) << report.output;
 }
