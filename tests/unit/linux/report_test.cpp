@@ -138,7 +138,8 @@ NamespaceReport ReportInANamespace(const std::string& setup) {
       setup + " && timeout 30 " + kReport +
       " --json; "
       "awk -v d=\"$d/\" \"index(\\$5, d) == 1 { print \\$5 }\" /proc/self/mountinfo | sort -r | "
-      "xargs -r -n 1 umount -l 2>/dev/null; for p in $daemons; do kill $p; done; rm -rf \"$d\"";
+      "xargs -r -n 1 umount -l 2>/dev/null; for p in $daemons; do kill $p 2>/dev/null; done; rm "
+      "-rf \"$d\"";
   NamespaceReport report;
   const CommandResult run = RunWithOwnMounts(script);
   report.status = run.status;
