@@ -32,7 +32,11 @@ constexpr int kAboveTheAskers = 5;
 int Above(int descriptor) {
   if (descriptor < 0 || descriptor >= kAboveTheAskers) return descriptor;
   const int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, kAboveTheAskers);
+  // A descriptor limit at or below the askers' ones leaves none above them:
+  // fcntl calls that an invalid argument, the user meets too many open files.
+  const int error = moved < 0 && errno == EINVAL ? EMFILE : errno;
   ::close(descriptor);
+  errno = error;
   return moved;
 }
 

@@ -418,6 +418,15 @@ TEST(ReportCommand, NoFileSystemAtAllIsAnError) {
   }
 }
 
+// With so few descriptors allowed that none is left above the asker's own,
+// the report says so, not that an argument was wrong.
+TEST(ReportCommand, TooFewDescriptorsAreSaidAsSuch) {
+  const CommandResult result = RunCommand("HOME=/nonexistent XDG_CONFIG_HOME= prlimit --nofile=5 " +
+                                          kReport + " --english 2>&1 >/dev/null");
+  EXPECT_THAT(result.output, HasSubstr(": Too many open files\n")) << result.output;
+  EXPECT_THAT(result.output, Not(HasSubstr("Invalid argument"))) << result.output;
+}
+
 // A settings file that cannot be read is said on standard error; the table
 // still comes, with the options' defaults.
 TEST(ReportCommand, SaysWhenTheSettingsCannotBeRead) {
