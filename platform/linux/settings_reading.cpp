@@ -18,7 +18,11 @@ RegistryFile::Text SettingsTextOf(const AskedFile& file) {
                                                                  : std::strerror(file.error);
       break;
     case AskedFile::Outcome::NoAnswer:
-      read.failure = "its file system does not answer; the default settings are used";
+      read.failure = file.error != 0
+                         ? std::string("no asker could read it (") + std::strerror(file.error) +
+                               "); the default settings are used"
+                         : "its file system does not answer; the default settings "
+                           "are used";
       break;
   }
   return read;

@@ -218,6 +218,7 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   ReapEndedAskers();
   const auto fail = [&asked](const char* what, int error) {
     asked.problem = std::string(what) + ": " + std::strerror(error);
+    asked.file.error = error;
     return asked;
   };
   Area area;

@@ -56,7 +56,9 @@ struct AskedFile {
   };
   Outcome outcome = Outcome::NoAnswer;
   std::string text;
-  int error = 0;  // the reason of Unreadable
+  // The reason of Unreadable; of NoAnswer, why no asker could read it (0:
+  // its file system did not answer in time).
+  int error = 0;
 };
 
 struct Asking {
