@@ -21,9 +21,9 @@ namespace {
 // tab-separated, then an empty line, after each scan.
 void PrintRows(QTreeWidget& list) {
   QStringList lines;
-  const auto cells = [](const QTreeWidgetItem& item) {
+  const auto cells = [&list](const QTreeWidgetItem& item) {
     QStringList texts;
-    for (int column = 0; column < item.columnCount(); ++column) texts << item.text(column);
+    for (int column = 0; column < list.columnCount(); ++column) texts << item.text(column);
     return texts.join(QLatin1Char('\t'));
   };
   lines << cells(*list.headerItem());

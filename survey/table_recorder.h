@@ -30,7 +30,7 @@ class TableRecorder : public ScanHost {
     Row inserted;
     inserted.cells[0] = name;
     inserted.image = image;
-    rows.insert(rows.begin() + row, inserted);
+    rows.insert(rows.begin() + row, std::move(inserted));
   }
   void SetCell(int row, int column, const std::string& text) override {
     rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(column)) = text;

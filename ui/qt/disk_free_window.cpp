@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
@@ -21,14 +23,11 @@
 #include "ui/qt/about_window.h"
 #include "ui/qt/config_window.h"
 #include "ui/qt/dialog_placement.h"
+#include "ui/qt/drive_item.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_text.h"
 
 namespace {
-
-Qt::Alignment CellAlignment(int column) {
-  return ToQtAlignment(kColumns[column].alignments.nativeList, Qt::AlignVCenter);
-}
 
 QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
                           DialogBaseUnits base) {
@@ -59,8 +58,22 @@ QString WithMnemonic(const QString& caption, QString& taken) {
   return marked;
 }
 
-// The row of the table the item shows, which the item keeps.
-constexpr int kTableRowRole = Qt::UserRole;
+// The texts of a column that can be its widest: each text once, and of the
+// figures only those of the most characters (their digits are as wide as
+// each other, their comma narrower).
+std::vector<QString> WidestCandidates(const std::vector<TableRecorder::Row>& rows, int column) {
+  std::size_t longest = 0;
+  for (const TableRecorder::Row& row : rows) longest = std::max(longest, row.cells[column].size());
+  const bool figures = IsFigure(kColumns[column].fill);
+  std::unordered_set<std::string_view> seen;
+  std::vector<QString> candidates;
+  for (const TableRecorder::Row& row : rows) {
+    const std::string& text = row.cells[column];
+    if ((figures && text.size() + 1 < longest) || !seen.insert(text).second) continue;
+    candidates.push_back(ListText(text));
+  }
+  return candidates;
+}
 
 }  // namespace
 
@@ -211,7 +224,10 @@ void DiskFreeWindow::RunDriveScan() {
     return;
   }
   usageFrame_->ShowSums(state_.totals);
-  ShowInSortOrder();
+  // The rows go into the list at once, in the order shown.
+  std::vector<QTreeWidgetItem*> made;
+  made.swap(pendingRows_);
+  ShowInSortOrder(made);
   FitColumns();
   // What the table cannot show is said beside the status.
   if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
@@ -238,23 +254,22 @@ void DiskFreeWindow::FitColumns() {
   const QFontMetrics metrics = driveList_->fontMetrics();
   ColumnWidthArray contents{};
   for (int column = 0; column < kColumnCount; ++column) {
-    // The widest text's cell as the list would size it, and the header's.
-    int widest = -1;
-    int widestRow = -1;
-    for (int row = 0; row < driveList_->topLevelItemCount(); ++row) {
-      const int advance = metrics.horizontalAdvance(driveList_->topLevelItem(row)->text(column));
-      if (advance > widest) {
-        widest = advance;
-        widestRow = row;
-      }
-    }
     int width = driveList_->header()->sectionSizeHint(column);
-    if (widestRow >= 0) {
-      const QModelIndex cell =
-          driveList_->indexFromItem(driveList_->topLevelItem(widestRow), column);
-      width = std::max(width, driveList_->sizeHintForIndex(cell).width());
+    // The mount column takes what the others leave, whatever it holds.
+    if (column == ColumnIndex(Column::Drive) || driveList_->topLevelItemCount() == 0) {
+      contents[column] = width;
+      continue;
     }
-    contents[column] = width;
+    // The widest text's cell as the list sizes it: the text and what the
+    // cell adds to it, the picture in the first column.
+    int widest = 0;
+    for (const QString& text : WidestCandidates(table_.rows, column)) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const QModelIndex first = driveList_->indexFromItem(driveList_->topLevelItem(0), column);
+    const int around = driveList_->sizeHintForIndex(first).width() -
+                       metrics.horizontalAdvance(driveList_->topLevelItem(0)->text(column));
+    contents[column] = std::max(width, widest + around);
   }
   const int least = metrics.horizontalAdvance(QStringLiteral("/\u2026/")) +
                     2 * driveList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
@@ -271,37 +286,33 @@ void DiskFreeWindow::SortByHeader(int column) {
   if (scan_.Scanning()) return;
   const bool again = sortOrder_ && sortOrder_->column == column;
   sortOrder_ = SortOrder{column, again && !sortOrder_->descending};
-  ShowInSortOrder();
-}
-
-void DiskFreeWindow::ShowInSortOrder() {
-  QHeaderView& header = *driveList_->header();
-  if (!sortOrder_) {
-    header.setSortIndicatorShown(false);
-    return;
-  }
-  header.setSortIndicatorShown(true);
-  header.setSortIndicator(sortOrder_->column,
-                          sortOrder_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  const std::vector<int> order =
-      SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
-                     sortOrder_->descending);
   const QList<QTreeWidgetItem*> shown = driveList_->invisibleRootItem()->takeChildren();
   std::vector<QTreeWidgetItem*> byTableRow(static_cast<std::size_t>(shown.size()), nullptr);
   for (QTreeWidgetItem* item : shown) {
-    const int row = item->data(0, kTableRowRole).toInt();
-    if (row >= 0 && row < static_cast<int>(byTableRow.size())) {
-      byTableRow[static_cast<std::size_t>(row)] = item;
+    const auto row = static_cast<std::size_t>(static_cast<DriveItem*>(item)->TableRow());
+    if (row < byTableRow.size()) byTableRow[row] = item;
+  }
+  ShowInSortOrder(byTableRow);
+}
+
+void DiskFreeWindow::ShowInSortOrder(const std::vector<QTreeWidgetItem*>& byTableRow) {
+  QHeaderView& header = *driveList_->header();
+  header.setSortIndicatorShown(sortOrder_.has_value());
+  QList<QTreeWidgetItem*> shown;
+  shown.reserve(static_cast<qsizetype>(byTableRow.size()));
+  if (!sortOrder_) {
+    shown.append(QList<QTreeWidgetItem*>(byTableRow.begin(), byTableRow.end()));
+  } else {
+    header.setSortIndicator(sortOrder_->column,
+                            sortOrder_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    for (const int row :
+         SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
+                        sortOrder_->descending)) {
+      if (static_cast<std::size_t>(row) < byTableRow.size()) shown.append(byTableRow[row]);
     }
   }
-  QList<QTreeWidgetItem*> sorted;
-  sorted.reserve(shown.size());
-  for (const int row : order) {
-    if (row < static_cast<int>(byTableRow.size()) && byTableRow[static_cast<std::size_t>(row)]) {
-      sorted.append(byTableRow[static_cast<std::size_t>(row)]);
-    }
-  }
-  driveList_->insertTopLevelItems(0, sorted);
+  shown.removeAll(nullptr);
+  driveList_->insertTopLevelItems(0, shown);
 }
 
 void DiskFreeWindow::LabelButtons() {
@@ -380,7 +391,7 @@ void DiskFreeWindow::SetScanCaption(const char* text) {
 void DiskFreeWindow::InsertColumn(int column, const char* header, const ColumnAlignments&,
                                   std::int32_t width) {
   driveList_->headerItem()->setText(column, FromInterfaceText(header));
-  driveList_->headerItem()->setTextAlignment(column, CellAlignment(column));
+  driveList_->headerItem()->setTextAlignment(column, DriveItem::CellAlignment(column));
   driveList_->header()->resizeSection(column, width);
 }
 
@@ -430,38 +441,39 @@ void DiskFreeWindow::SaveColumnWidths() {
 
 void DiskFreeWindow::DeleteAllRows() {
   driveList_->clear();
+  for (QTreeWidgetItem* item : pendingRows_) delete item;
+  pendingRows_.clear();
   table_.DeleteAllRows();
 }
 
-// The scan fills the table in its own order; the sort order is applied once
-// it has ended.
+// The scan makes the rows in the table's order, outside the list, which
+// takes them all at once when the scan has ended.
 void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage image) {
-  auto* item = new QTreeWidgetItem;
-  for (int column = 0; column < kColumnCount; ++column) {
-    item->setTextAlignment(column, CellAlignment(column));
-  }
+  if (row < 0 || static_cast<std::size_t>(row) > pendingRows_.size()) return;
+  auto* item = new DriveItem(row);
   item->setText(0, ListText(name));
   item->setIcon(0, DrivePicture(image));
-  item->setData(0, kTableRowRole, row);
-  driveList_->insertTopLevelItem(row, item);
+  pendingRows_.insert(pendingRows_.begin() + row, item);
   table_.InsertRow(row, name, image);
 }
 
+DriveItem* DiskFreeWindow::PendingRow(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= pendingRows_.size()) return nullptr;
+  return static_cast<DriveItem*>(pendingRows_[static_cast<std::size_t>(row)]);
+}
+
 void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
-  if (QTreeWidgetItem* item = driveList_->topLevelItem(row)) {
+  if (DriveItem* item = PendingRow(row)) {
     item->setText(column, ListText(text));
     table_.SetCell(row, column, text);
   }
 }
 
 void DiskFreeWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
-  QTreeWidgetItem* item = driveList_->topLevelItem(row);
-  if (item != nullptr) table_.DriveOfRow(row, drive, answers);
+  DriveItem* item = PendingRow(row);
   if (item == nullptr) return;
-  QString tip = ListText(drive.name);
-  if (!drive.source.empty()) tip += QLatin1Char('\n') + ListText(drive.source);
-  if (answers.volume) tip += QLatin1Char('\n') + ListText(answers.volume->fileSystem);
-  for (int column = 0; column < kColumnCount; ++column) item->setToolTip(column, tip);
+  table_.DriveOfRow(row, drive, answers);
+  item->SetTip(drive.name, drive.source, answers.volume ? answers.volume->fileSystem : "");
 }
 
 void DiskFreeWindow::Beep() { QApplication::beep(); }

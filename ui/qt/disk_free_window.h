@@ -18,6 +18,7 @@
 #include "texts/interface_text.h"
 #include "ui/main_window.h"
 #include "ui/process_state.h"
+#include "ui/qt/drive_item.h"
 #include "ui/qt/usage_bar_frame.h"
 #include "ui/scan_guard.h"
 
@@ -100,7 +101,10 @@ class DiskFreeWindow : public QDialog,
   // takes what the others leave of the list's width.
   void FitColumns();
   void SortByHeader(int column);
-  void ShowInSortOrder();
+  // Puts the rows, given in the table's order, into the list in the order
+  // shown.
+  void ShowInSortOrder(const std::vector<QTreeWidgetItem*>& byTableRow);
+  DriveItem* PendingRow(int row) const;
   // The four captions with an Alt+letter each.
   void LabelButtons();
   // The whole window inside the screen's available area.
@@ -127,6 +131,8 @@ class DiskFreeWindow : public QDialog,
   std::array<QString, 4> captions_;
   // The table as the scan made it, in its own order, which sorting reads.
   TableRecorder table_;
+  // The rows a scan makes, which the list takes when it has ended.
+  std::vector<QTreeWidgetItem*> pendingRows_;
   std::optional<SortOrder> sortOrder_;
   std::function<void()> scanObserver_;
   std::function<void()> closedDuringScan_;
