@@ -29,7 +29,8 @@ int ErrnoOfWriteError(DWORD error) {
     case ERROR_INVALID_HANDLE:
       return EBADF;  // an output not open for writing
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA:
+    case ERROR_NO_DATA:             // a pipe whose reader has gone, on Windows
+    case ERROR_PIPE_NOT_CONNECTED:  // the same under Wine
       return EPIPE;
     default:
       return EIO;

@@ -38,6 +38,21 @@ struct Queue {
   bool Empty() const { return next == end; }
   void Push(const Item& item) { items[end++] = item; }
   Item Take() { return items[next++]; }
+  // The calls still to make of drives with a stuck call go behind every
+  // other drive's, each group in its order: they keep no other drive waiting.
+  void PutStuckLast(const bool* stuck) {
+    Item behind[kMostItems];
+    int count = 0;
+    int kept = next;
+    for (int i = next; i < end; ++i) {
+      if (stuck[items[i].drive]) {
+        behind[count++] = items[i];
+      } else {
+        items[kept++] = items[i];
+      }
+    }
+    std::copy(behind, behind + count, items + kept);
+  }
 };
 
 // The calls an answer brings, at most three.
@@ -74,6 +89,8 @@ struct Gathering {
   // Per worker, when its call began; 0 between calls and once another worker
   // has taken its place for that call.
   DWORD callStarted[kMostWorkers] = {};
+  int callDrive[kMostWorkers] = {};  // the drive of the worker's call
+  bool stuck[kDriveCount] = {};      // a call of the drive is stuck in this scan
   int workers = 0;
 
   void Push(const Item& item) {
@@ -135,6 +152,7 @@ DWORD WINAPI Work(void* parameter) {
     ++gathering->running;
     // Odd, so never 0; it may pass the rescuer's tick by one.
     gathering->callStarted[worker.number] = ::GetTickCount() | 1;
+    gathering->callDrive[worker.number] = item.drive;
     // Each call writes its own field only.
     DriveAnswers answers;
     ::InterlockedIncrement(&runningCalls[item.drive]);
@@ -168,6 +186,7 @@ DWORD WINAPI Work(void* parameter) {
           break;
       }
       for (int i = 0; i < next.count; ++i) gathering->Push(next.items[i]);
+      if (next.count != 0) gathering->queue.PutStuckLast(gathering->stuck);
       --gathering->unanswered[item.drive];
     }
     if (gathering->queue.Empty() && gathering->running == 0) ::SetEvent(gathering->done);
@@ -231,9 +250,11 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
       DWORD& began = gathering->callStarted[worker];
       if (began != 0 && static_cast<LONG>(now - began) >= static_cast<LONG>(kStuckCall)) {
         began = 0;
+        gathering->stuck[gathering->callDrive[worker]] = true;
         StartWorker(gathering);
       }
     }
+    gathering->queue.PutStuckLast(gathering->stuck);
     ::LeaveCriticalSection(&gathering->lock);
   }
 

@@ -232,8 +232,8 @@ HANDLE OpenForTheReport(const char* path, DWORD access, DWORD disposition) {
 }
 
 // Without a standard output, or with one that cannot be written (a file
-// open for reading only: every write fails), the report says so where it
-// can and fails.
+// open for reading only: every write fails; a pipe whose reader has gone),
+// the report says so where it can and fails.
 TEST_F(ConsoleReport, AnOutputThatCannotBeWrittenIsAnError) {
   const ReportRun none = RunReport("--version", StandardOutput::None());
   EXPECT_EQ(none.status, 1u);
@@ -246,6 +246,15 @@ TEST_F(ConsoleReport, AnOutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(refused.status, 1u);
   EXPECT_EQ(refused.output, "volarik-report: write error: Bad file descriptor\n");
   ::DeleteFileA(readOnly);
+
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(::CreatePipe(&reader, &writer, &inherited, 0)) << "error " << ::GetLastError();
+  ::CloseHandle(reader);
+  const ReportRun unread = RunReport("--english", {writer});
+  EXPECT_EQ(unread.status, 1u);
+  EXPECT_EQ(unread.output, "volarik-report: write error: Broken pipe\n");
 }
 
 // V: is a tmpfs drive of 700 KiB while these cases run.

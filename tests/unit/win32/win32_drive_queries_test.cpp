@@ -372,6 +372,36 @@ TEST_F(Win32Drives, ADriveWithAStuckCallIsThereButNotAnsweringWhicheverCallItIs)
   ::CloseHandle(release);
 }
 
+// Dead shares ahead of a drive keep none of its calls waiting: with one
+// worker for the five drives, two shares whose type and free-space calls
+// both hang, lettered before a healthy drive, leave that drive answering in
+// full at the first scan.
+TEST_F(Win32Drives, DeadSharesLetteredBeforeADriveKeepNoneOfItsCallsWaiting) {
+  const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  fakeDrives['C'] = {};
+  for (const char letter : {'M', 'N'}) {
+    FakeDrive& dead = fakeDrives[letter];
+    dead = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, release, L"\\\\gone\\share"};
+    dead.blockedCall = "type";
+    dead.block = release;
+  }
+  fakeDrives['X'] = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\up\\share"};
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  EXPECT_TRUE(answers['C' - 'A'].counts);
+  EXPECT_TRUE(answers['X' - 'A'].counts);
+  EXPECT_TRUE(answers['X' - 'A'].volume);
+  EXPECT_EQ(answers['X' - 'A'].unc, "\\\\up\\share\\");
+  EXPECT_FALSE(answers['M' - 'A'].counts);
+  EXPECT_FALSE(answers['N' - 'A'].counts);
+  ::SetEvent(release);
+  fakeDrives['M'].blockFreeSpace = nullptr;
+  fakeDrives['N'].blockFreeSpace = nullptr;
+  EXPECT_TRUE(AnswersAgain(queries, 'M'));
+  EXPECT_TRUE(AnswersAgain(queries, 'N'));
+  ::CloseHandle(release);
+}
+
 // The workers are decided by the drives asked, not by how long they take:
 // 24 local drives are asked by three workers, one for every eight, whether
 // their calls take 5 ms or five times as long; only a call that holds its
