@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "survey/drive_image.h"
+#include "survey/drive_type.h"
 #include "survey/size_figures.h"
 
 // How long a scan waits for its drives: a query that has not answered by

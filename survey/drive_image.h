@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "survey/drive_type.h"
+
 // Picture index of a table row in the image strip of drive pictures.
 enum class DriveImage : int {
   Removable = 0,
@@ -12,17 +14,6 @@ enum class DriveImage : int {
   Unrecognised = 5,
   NoRootDir = 6,
   Sum = 7,
-};
-
-// Drive type codes as the system's drive-type query answers them.
-enum DriveTypeCode : std::uint32_t {
-  kDriveUnknown = 0,
-  kDriveNoRootDir = 1,
-  kDriveRemovable = 2,
-  kDriveFixed = 3,
-  kDriveRemote = 4,
-  kDriveCdRom = 5,
-  kDriveRamDisk = 6,
 };
 
 constexpr DriveImage DriveImageForType(std::uint32_t driveType) {

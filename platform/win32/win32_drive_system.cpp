@@ -2,7 +2,7 @@
 
 #include <winnetwk.h>
 
-#include "survey/drive_image.h"
+#include "survey/drive_type.h"
 
 // The scan reads the system's drive-type answers as its own codes.
 static_assert(kDriveUnknown == DRIVE_UNKNOWN && kDriveNoRootDir == DRIVE_NO_ROOT_DIR &&

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "survey/drive_image.h"
+#include "survey/drive_type.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/linux/mounts/path_mounts.h"
-#include "survey/drive_image.h"
+#include "survey/drive_type.h"
 
 ClusterCounts CountsOfFileSystem(const MountSpace& space) {
   return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);

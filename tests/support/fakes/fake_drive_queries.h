@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "survey/drive_image.h"
 #include "survey/drive_queries.h"
+#include "survey/drive_type.h"
 
 // Drives by letter, each answering the queries as configured. Records which
 // drives the scan touched and in which order.

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <map>
 
-#include "survey/drive_image.h"
+#include "survey/drive_type.h"
 
 namespace {
 
