@@ -171,8 +171,9 @@ std::optional<WindowSize> ReadWindowSize(Registry& registry) {
   return size;
 }
 
-void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings,
-                      const std::optional<WindowSize>& windowSize) {
+void SaveColumnWidthsAndWindowSize(Registry& registry, const ColumnWidthSource& list,
+                                   AppSettings& settings,
+                                   const std::optional<WindowSize>& windowSize) {
   const bool widths = settings.customWidths == 1;
   if (!widths && !windowSize) return;
   const auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);

@@ -8,7 +8,7 @@
 inline constexpr const char* kSettingsKeyPath = "SOFTWARE\\Merrow Software\\Volarik";
 inline constexpr const char* kSettingsKeyClass = "Volarik";
 
-// Where SaveColumnWidths takes the current widths from: the drive table,
+// Where SaveColumnWidthsAndWindowSize takes the current widths from: the drive table,
 // which answers 0 for a column it does not have.
 class ColumnWidthSource {
  public:
@@ -35,8 +35,9 @@ std::optional<WindowSize> ReadWindowSize(Registry& registry);
 // With custom widths on, stores the list's widths and keeps them in
 // `settings`, also when the store cannot be written; with a window size,
 // stores that too, in the same write.
-void SaveColumnWidths(Registry& registry, const ColumnWidthSource& list, AppSettings& settings,
-                      const std::optional<WindowSize>& windowSize = std::nullopt);
+void SaveColumnWidthsAndWindowSize(Registry& registry, const ColumnWidthSource& list,
+                                   AppSettings& settings,
+                                   const std::optional<WindowSize>& windowSize = std::nullopt);
 
 // Stores the window's size alone.
 void SaveWindowSize(Registry& registry, const WindowSize& size);

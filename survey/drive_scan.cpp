@@ -99,7 +99,7 @@ std::string CutShareName(const std::string& uncRoot) {
 void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& settings,
                   UsageTotals& totals) {
   host.ShowStatus(LookupText(InterfaceText::StatusWorking, settings.language));
-  host.SaveColumnWidths();
+  host.SaveColumnWidthsAndWindowSize();
   host.DeleteAllRows();
 
   int row = 0;
@@ -118,7 +118,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
         drive.counts ? &figures : nullptr};
 
     host.InsertRow(row, *TextOf(source, kColumnFills[0]), image);
-    host.DriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
+    host.SetDriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
     for (int column = 1; column < kColumnCount; ++column) {
       const CellFill fill = kColumnFills[column];
       if (const std::string* text = TextOf(source, fill)) {

@@ -18,8 +18,9 @@ class ScanHost {
   virtual ~ScanHost() = default;
 
   virtual void ShowStatus(const char* text) = 0;
-  // Stores the table's current column widths when the user keeps his own.
-  virtual void SaveColumnWidths() = 0;
+  // Stores the table's current column widths when the user keeps his own,
+  // and the window's size where the user can change it.
+  virtual void SaveColumnWidthsAndWindowSize() = 0;
   virtual void DeleteAllRows() = 0;
   virtual void InsertRow(int row, const std::string& name, DriveImage image) = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
@@ -29,6 +30,6 @@ class ScanHost {
   // What the drive of a row answered, with the name the system knows it by
   // and its source; for hosts that show more than the table (the console
   // report's JSON, the native window's tooltips).
-  virtual void DriveOfRow(int /*row*/, const DriveIdentity& /*drive*/,
-                          const DriveAnswers& /*answers*/) {}
+  virtual void SetDriveOfRow(int /*row*/, const DriveIdentity& /*drive*/,
+                             const DriveAnswers& /*answers*/) {}
 };

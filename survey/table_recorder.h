@@ -24,7 +24,7 @@ class TableRecorder : public ScanHost {
   std::vector<std::string> messages;
 
   void ShowStatus(const char*) override {}
-  void SaveColumnWidths() override {}
+  void SaveColumnWidthsAndWindowSize() override {}
   void DeleteAllRows() override { rows.clear(); }
   void InsertRow(int row, const std::string& name, DriveImage image) override {
     Row inserted;
@@ -37,7 +37,7 @@ class TableRecorder : public ScanHost {
   }
   void ShowMessage(const char* text) override { messages.emplace_back(text); }
   void RepaintWindow() override {}
-  void DriveOfRow(int row, const DriveIdentity& identity, const DriveAnswers& answers) override {
+  void SetDriveOfRow(int row, const DriveIdentity& identity, const DriveAnswers& answers) override {
     Row& drive = rows.at(static_cast<std::size_t>(row));
     drive.driveName = identity.name;
     drive.answers = answers;

@@ -36,10 +36,10 @@ void ApplyColumnWidths(DiskFreeView& view, const AppSettings& settings, int dpi)
   for (int column = 0; column < kColumnCount; ++column) view.SetColumnWidth(column, widths[column]);
 }
 
-void RunOptionsCommand(DiskFreeView& view, AppSettings& settings, int dpi) {
+void RunConfigCommand(DiskFreeView& view, AppSettings& settings, int dpi) {
   const AppSettings before = settings;
-  view.SaveColumnWidths();
-  if (const std::optional<StoredOptions> chosen = view.RunOptionsDialog()) {
+  view.SaveColumnWidthsAndWindowSize();
+  if (const std::optional<StoredOptions> chosen = view.RunConfigDialog()) {
     static_cast<StoredOptions&>(settings) = *chosen;
   }
   ApplyLanguage(view, settings);

@@ -21,11 +21,12 @@ class DiskFreeView {
   virtual void SetColumnHeader(int column, const char* text,
                                const ColumnAlignments& alignments) = 0;
   virtual void SetColumnWidth(int column, std::int32_t width) = 0;
-  // Stores the list's widths when the user keeps his own.
-  virtual void SaveColumnWidths() = 0;
-  // Runs the options dialog until it closes: the options OK stored, or none
+  // Stores the list's widths when the user keeps his own, and the window's
+  // size where the user can change it.
+  virtual void SaveColumnWidthsAndWindowSize() = 0;
+  // Runs the Config dialog until it closes: the options OK stored, or none
   // for Cancel.
-  virtual std::optional<StoredOptions> RunOptionsDialog() = 0;
+  virtual std::optional<StoredOptions> RunConfigDialog() = 0;
   virtual void Rescan() = 0;
 };
 
@@ -43,4 +44,4 @@ void ApplyColumnWidths(DiskFreeView& view, const AppSettings& settings, int dpi)
 // The options command: the widths stored, the dialog, its choice taken into
 // the settings (also when the store could not keep it), the new language, a
 // rescan only when floppies or UNC names changed, then the widths again.
-void RunOptionsCommand(DiskFreeView& view, AppSettings& settings, int dpi);
+void RunConfigCommand(DiskFreeView& view, AppSettings& settings, int dpi);

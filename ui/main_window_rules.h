@@ -32,7 +32,7 @@ void ReleaseLeftButton(LeftButtonView& view, int item) {
   }
 }
 
-// After the options dialog: a rescan only when a switch that changes the
+// After the Config dialog: a rescan only when a switch that changes the
 // table's rows or drive texts changed.
 constexpr bool OptionsNeedRescan(const AppSettings& before, const AppSettings& after) {
   return before.floppies != after.floppies || before.uncNames != after.uncNames;

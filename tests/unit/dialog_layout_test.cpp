@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ui/about_box.h"
+#include "ui/config_dialog.h"
 #include "ui/dialog_units.h"
 #include "ui/main_window_layout.h"
-#include "ui/options_dialog.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(LabelOptionBoxes, LabelsAllFourInTheChosenLanguage) {
                           "2 Englisch", "3 Benutzerdefinierte Spaltenbreite"));
 }
 
-// Both options dialogs show the options in the boxes' order, the language as
+// Both Config dialogs show the options in the boxes' order, the language as
 // the English box, and read them back the same way.
 TEST(OptionBoxStates, ShowEachOptionInItsBoxAndReadItBack) {
   const StoredOptions options{Language::English, 0, 1, 1};

@@ -13,7 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 
-// A window that logs what the sequences ask of it; its options dialog
+// A window that logs what the sequences ask of it; its Config dialog
 // changes the settings as a user's choice would.
 class FakeMainWindow : public DiskFreeView {
  public:
@@ -35,9 +35,9 @@ class FakeMainWindow : public DiskFreeView {
   void SetColumnWidth(int column, std::int32_t width) override {
     log.push_back("width " + std::to_string(column) + " " + std::to_string(width));
   }
-  void SaveColumnWidths() override { log.push_back("save widths"); }
-  std::optional<StoredOptions> RunOptionsDialog() override {
-    log.push_back("options dialog");
+  void SaveColumnWidthsAndWindowSize() override { log.push_back("save widths"); }
+  std::optional<StoredOptions> RunConfigDialog() override {
+    log.push_back("config dialog");
     return chosen;
   }
   void Rescan() override { log.push_back("rescan"); }
@@ -85,17 +85,17 @@ struct OptionsCase {
   bool rescans;
 };
 
-class OptionsCommand : public testing::TestWithParam<OptionsCase> {};
+class ConfigCommand : public testing::TestWithParam<OptionsCase> {};
 
-TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReappliesWidths) {
+TEST_P(ConfigCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReappliesWidths) {
   AppSettings settings;
   settings.columnWidths = {100, 50, 40, 60, 61, 62};
   FakeMainWindow window;
   window.chosen = GetParam().chosen;
-  RunOptionsCommand(window, settings, 96);
+  RunConfigCommand(window, settings, 96);
   ASSERT_GE(window.log.size(), 3u);
   EXPECT_EQ(window.log[0], "save widths");
-  EXPECT_EQ(window.log[1], "options dialog");
+  EXPECT_EQ(window.log[1], "config dialog");
   EXPECT_EQ(window.log[2], settings.language == Language::English ? "exit Exit" : "exit Ende");
   EXPECT_EQ(std::count(window.log.begin(), window.log.end(), "rescan"), GetParam().rescans ? 1 : 0);
   // The widths come last, the user's own only with custom widths on.
@@ -105,7 +105,7 @@ TEST_P(OptionsCommand, StoresWidthsRunsTheDialogRelabelsRescansWhenNeededAndReap
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Choices, OptionsCommand,
+    Choices, ConfigCommand,
     testing::Values(OptionsCase{"Cancel", std::nullopt, false},
                     OptionsCase{"Nothing", StoredOptions{Language::German, 0, 0, 0}, false},
                     OptionsCase{"LanguageAndWidths", StoredOptions{Language::English, 0, 0, 1},

@@ -187,7 +187,7 @@ TEST_F(SettingsStore, SaveColumnWidthsWritesNothingWithCustomWidthsOff) {
   settings.columnWidths = {1, 2, 3, 4, 5, 6};
   for (const std::int32_t flag : {0, 2, -1}) {
     settings.customWidths = flag;
-    SaveColumnWidths(registry, WidthsOfList({10, 20, 30, 40, 50, 60}), settings);
+    SaveColumnWidthsAndWindowSize(registry, WidthsOfList({10, 20, 30, 40, 50, 60}), settings);
   }
   EXPECT_THAT(registry.keys, IsEmpty());
   EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{1, 2, 3, 4, 5, 6}));
@@ -195,7 +195,7 @@ TEST_F(SettingsStore, SaveColumnWidthsWritesNothingWithCustomWidthsOff) {
 
 TEST_F(SettingsStore, SaveColumnWidthsStoresTheListsWidths) {
   settings.customWidths = 1;
-  SaveColumnWidths(registry, WidthsOfList({120, 20, 0, 40, 50, 300}), settings);
+  SaveColumnWidthsAndWindowSize(registry, WidthsOfList({120, 20, 0, 40, 50, 300}), settings);
   EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{120, 20, 0, 40, 50, 300}));
   EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{{"spalte0", Dword(120)},
                                                         {"spalte1", Dword(20)},
@@ -209,7 +209,7 @@ TEST_F(SettingsStore, SaveColumnWidthsStoresTheListsWidths) {
 TEST_F(SettingsStore, SaveColumnWidthsWithoutWriteAccessStillKeepsThemInMemory) {
   registry.writable = false;
   settings.customWidths = 1;
-  SaveColumnWidths(registry, WidthsOfList({11, 12, 13, 14, 15, 16}), settings);
+  SaveColumnWidthsAndWindowSize(registry, WidthsOfList({11, 12, 13, 14, 15, 16}), settings);
   EXPECT_EQ(settings.columnWidths, (ColumnWidthArray{11, 12, 13, 14, 15, 16}));
   EXPECT_THAT(registry.keys, IsEmpty());
 }
@@ -218,12 +218,14 @@ TEST_F(SettingsStore, SaveColumnWidthsWithoutWriteAccessStillKeepsThemInMemory) 
 // custom widths off only the size is written.
 TEST_F(SettingsStore, AWindowSizeIsStoredBesideTheWidthsAndReadBack) {
   EXPECT_EQ(ReadWindowSize(registry), std::nullopt);
-  SaveColumnWidths(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings, WindowSize{640, 300});
+  SaveColumnWidthsAndWindowSize(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings,
+                                WindowSize{640, 300});
   EXPECT_EQ(StoredData(), (std::map<std::string, Bytes>{{"fensterbreite", Dword(640)},
                                                         {"fensterhoehe", Dword(300)}}));
   EXPECT_EQ(ReadWindowSize(registry), (WindowSize{640, 300}));
   settings.customWidths = 1;
-  SaveColumnWidths(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings, WindowSize{700, 320});
+  SaveColumnWidthsAndWindowSize(registry, WidthsOfList({1, 2, 3, 4, 5, 6}), settings,
+                                WindowSize{700, 320});
   EXPECT_EQ(StoredData().size(), 8u);
   EXPECT_EQ(StoredData().at("fensterhoehe"), Dword(320));
   EXPECT_EQ(registry.openedForWriting, 2);

@@ -12,15 +12,15 @@ ConfigWindow::ConfigWindow(Registry& registry, Language unstored, QWidget* paren
     : QDialog(parent), registry_(registry) {
   setWindowTitle(FromInterfaceText(CONFIG_CAPTION));
   const DialogBaseUnits base = BaseUnitsOf(font());
-  SizeDialog(*this, kOptionsDialogSize, base);
+  SizeDialog(*this, kConfigDialogSize, base);
   for (int box = 0; box < kOptionBoxCount; ++box) {
     boxes_[box] = new QCheckBox(this);
     PlaceInDialog(*boxes_[box], kOptionBoxPlaces[box], base);
   }
   auto* ok = new QPushButton(FromInterfaceText(OK_CAPTION), this);
   auto* cancel = new QPushButton(FromInterfaceText(CANCEL_CAPTION), this);
-  PlaceInDialog(*ok, kOptionsOkButton, base);
-  PlaceInDialog(*cancel, kOptionsCancelButton, base);
+  PlaceInDialog(*ok, kConfigOkButton, base);
+  PlaceInDialog(*cancel, kConfigCancelButton, base);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

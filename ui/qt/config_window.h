@@ -6,7 +6,7 @@
 
 #include "settings/app_settings.h"
 #include "settings/registry.h"
-#include "ui/options_dialog.h"
+#include "ui/config_dialog.h"
 
 // The four options as the store holds them, the language `unstored` where
 // it holds none. OK stores all four and keeps them as the dialog's choice;

@@ -160,7 +160,7 @@ void DiskFreeWindow::Start() {
 
 void DiskFreeWindow::Exit() {
   if (scan_.Scanning()) return;
-  SaveColumnWidths();
+  SaveColumnWidthsAndWindowSize();
   accept();
 }
 
@@ -372,7 +372,7 @@ void DiskFreeWindow::ShowAboutBox() {
 
 void DiskFreeWindow::OpenOptions() {
   if (scan_.Scanning()) return;
-  RunOptionsCommand(*this, state_.settings, dpi_);
+  RunConfigCommand(*this, state_.settings, dpi_);
   // The command gives the columns their default widths; without widths of
   // the user's own they fit their contents again, as at the start.
   FitColumns();
@@ -403,7 +403,7 @@ void DiskFreeWindow::SetColumnWidth(int column, std::int32_t width) {
   driveList_->header()->resizeSection(column, width);
 }
 
-std::optional<StoredOptions> DiskFreeWindow::RunOptionsDialog() {
+std::optional<StoredOptions> DiskFreeWindow::RunConfigDialog() {
   ConfigWindow options(registry_, unstoredLanguage_, this);
   options.exec();
   // In the language just chosen.
@@ -434,8 +434,8 @@ void DiskFreeWindow::ShowStatus(const char* text) {
   statusText_->repaint();
 }
 
-void DiskFreeWindow::SaveColumnWidths() {
-  ::SaveColumnWidths(registry_, *this, state_.settings, SizeToKeep());
+void DiskFreeWindow::SaveColumnWidthsAndWindowSize() {
+  ::SaveColumnWidthsAndWindowSize(registry_, *this, state_.settings, SizeToKeep());
   SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
 }
 
@@ -469,10 +469,11 @@ void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
   }
 }
 
-void DiskFreeWindow::DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) {
+void DiskFreeWindow::SetDriveOfRow(int row, const DriveIdentity& drive,
+                                   const DriveAnswers& answers) {
   DriveItem* item = PendingRow(row);
   if (item == nullptr) return;
-  table_.DriveOfRow(row, drive, answers);
+  table_.SetDriveOfRow(row, drive, answers);
   item->SetTip(drive.name, drive.source, answers.volume ? answers.volume->fileSystem : "");
 }
 

@@ -56,7 +56,7 @@ class DiskFreeWindow : public QDialog,
 
   // ScanHost
   void ShowStatus(const char* text) override;
-  void SaveColumnWidths() override;
+  void SaveColumnWidthsAndWindowSize() override;
   void DeleteAllRows() override;
   void InsertRow(int row, const std::string& name, DriveImage image) override;
   void SetCell(int row, int column, const std::string& text) override;
@@ -64,7 +64,7 @@ class DiskFreeWindow : public QDialog,
   void RepaintWindow() override;
   // A tooltip on each row: the whole mount point, its source and its file
   // system.
-  void DriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) override;
+  void SetDriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) override;
 
   // The left button's view.
   void Beep();
@@ -79,7 +79,7 @@ class DiskFreeWindow : public QDialog,
                     std::int32_t width) override;
   void SetColumnHeader(int column, const char* text, const ColumnAlignments& alignments) override;
   void SetColumnWidth(int column, std::int32_t width) override;
-  std::optional<StoredOptions> RunOptionsDialog() override;
+  std::optional<StoredOptions> RunConfigDialog() override;
   void Rescan() override;
 
  protected:

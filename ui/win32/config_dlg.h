@@ -7,7 +7,7 @@
 #include "framework/dialog.h"
 #include "settings/app_settings.h"
 #include "settings/registry.h"
-#include "ui/options_dialog.h"
+#include "ui/config_dialog.h"
 
 // The four options as the settings store holds them. OK stores all four and
 // keeps them as the dialog's choice; Cancel changes nothing.

@@ -93,7 +93,7 @@ void CDiskFreeDlg::InsertColumn(int column, const char* header, const ColumnAlig
 }
 
 void CDiskFreeDlg::OnOK() {
-  SaveColumnWidths();
+  SaveColumnWidthsAndWindowSize();
   CDialog::OnOK();
 }
 
@@ -117,7 +117,7 @@ void CDiskFreeDlg::OnSysCommand(UINT command, LPARAM) {
 
 void CDiskFreeDlg::OpenOptions() {
   if (scan_.Scanning()) return;
-  RunOptionsCommand(*this, state_.settings, dpi_);
+  RunConfigCommand(*this, state_.settings, dpi_);
 }
 
 void CDiskFreeDlg::SetExitCaption(const char* text) { exitButton_.SetWindowText(text); }
@@ -133,7 +133,7 @@ void CDiskFreeDlg::SetColumnWidth(int column, std::int32_t width) {
   driveList_.SetColumnWidth(column, width);
 }
 
-std::optional<StoredOptions> CDiskFreeDlg::RunOptionsDialog() {
+std::optional<StoredOptions> CDiskFreeDlg::RunConfigDialog() {
   CConfigDlg options(registry_);
   options.DoModal();
   return options.Choice();
@@ -179,7 +179,9 @@ void CDiskFreeDlg::ShowStatus(const char* text) {
   UpdateData(FALSE);
 }
 
-void CDiskFreeDlg::SaveColumnWidths() { ::SaveColumnWidths(registry_, *this, state_.settings); }
+void CDiskFreeDlg::SaveColumnWidthsAndWindowSize() {
+  ::SaveColumnWidthsAndWindowSize(registry_, *this, state_.settings);
+}
 
 void CDiskFreeDlg::DeleteAllRows() { driveList_.DeleteAllItems(); }
 

@@ -32,7 +32,7 @@ class CDiskFreeDlg : public CDialog,
 
   // ScanHost
   void ShowStatus(const char* text) override;
-  void SaveColumnWidths() override;
+  void SaveColumnWidthsAndWindowSize() override;
   void DeleteAllRows() override;
   void InsertRow(int row, const std::string& name, DriveImage image) override;
   void SetCell(int row, int column, const std::string& text) override;
@@ -52,7 +52,7 @@ class CDiskFreeDlg : public CDialog,
                     std::int32_t width) override;
   void SetColumnHeader(int column, const char* text, const ColumnAlignments& alignments) override;
   void SetColumnWidth(int column, std::int32_t width) override;
-  std::optional<StoredOptions> RunOptionsDialog() override;
+  std::optional<StoredOptions> RunConfigDialog() override;
   void Rescan() override;
 
  private:

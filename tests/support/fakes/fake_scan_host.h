@@ -12,7 +12,7 @@ class FakeScanHost : public TableRecorder {
   std::vector<std::string> log;
 
   void ShowStatus(const char* text) override { log.push_back(std::string("status ") + text); }
-  void SaveColumnWidths() override { log.push_back("save widths"); }
+  void SaveColumnWidthsAndWindowSize() override { log.push_back("save widths"); }
   void DeleteAllRows() override {
     TableRecorder::DeleteAllRows();
     log.push_back("delete rows");

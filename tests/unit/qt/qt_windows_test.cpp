@@ -194,7 +194,7 @@ TEST_F(QtWindows, StartInEnglishWithTheStoredWidths) {
 }
 
 // The language the window starts with (on Linux the locale's) holds while
-// none is stored, in the window and in the options dialog; a stored one wins.
+// none is stored, in the window and in the Config dialog; a stored one wins.
 TEST_F(QtWindows, TheStartingLanguageHoldsUntilOneIsStored) {
   state.settings.language = Language::English;
   auto window = Started();
@@ -265,7 +265,7 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   EXPECT_THAT(messages.front(), HasSubstr("/proc/volarik/registry.reg: "));
   messages.clear();
 
-  // The options dialog, then the message box after its OK.
+  // The Config dialog, then the message box after its OK.
   bool optionsSeen = false;
   QTimer options;
   QObject::connect(&options, &QTimer::timeout, [&optionsSeen] {
@@ -601,7 +601,7 @@ void ExpectFiguresInView(QTreeWidget& list, const char* when) {
 }
 
 // At 1× and with a font twice as large, at the window's least size and
-// larger, and after OK in the options dialog: the figures and the sums stay
+// larger, and after OK in the Config dialog: the figures and the sums stay
 // in view, the long mount point is shortened and its tooltip keeps it whole.
 TEST_F(QtWindows, ALongMountPointLeavesEveryFigureInView) {
   const QFont original = QApplication::font();

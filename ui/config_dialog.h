@@ -8,7 +8,7 @@
 #include "texts/interface_text.h"
 #include "ui/dialog_units.h"
 
-// The options dialog's four boxes, in the order of their places and labels.
+// The Config dialog's four boxes, in the order of their places and labels.
 enum class OptionBox { UncNames, Floppies, English, CustomWidths };
 inline constexpr int kOptionBoxCount = 4;
 
@@ -21,9 +21,9 @@ inline constexpr InterfaceText kOptionBoxLabels[kOptionBoxCount] = {
     InterfaceText::OptionUncNames, InterfaceText::OptionFloppies, InterfaceText::OptionEnglish,
     InterfaceText::OptionCustomWidths};
 
-inline constexpr DialogUnitsRect kOptionsDialogSize = {0, 0, CONFIG_DIALOG_SIZE};
-inline constexpr DialogUnitsRect kOptionsOkButton = {CONFIG_OK_BUTTON};
-inline constexpr DialogUnitsRect kOptionsCancelButton = {CONFIG_CANCEL_BUTTON};
+inline constexpr DialogUnitsRect kConfigDialogSize = {0, 0, CONFIG_DIALOG_SIZE};
+inline constexpr DialogUnitsRect kConfigOkButton = {CONFIG_OK_BUTTON};
+inline constexpr DialogUnitsRect kConfigCancelButton = {CONFIG_CANCEL_BUTTON};
 
 // The boxes' states (1: ticked), in the order of OptionBox, as both options
 // dialogs show them.
@@ -58,7 +58,7 @@ constexpr StoredOptions OptionsOfBoxStates(OptionBoxStates states) {
 
 // The boxes read in the language of the English box's state: on opening,
 // with the state stored, and whenever the box is clicked. A view is any
-// options dialog with `SetOptionLabel(OptionBox, const char*)`; a template,
+// Config dialog with `SetOptionLabel(OptionBox, const char*)`; a template,
 // so that the small Win32 program calls its dialog directly.
 template <typename ConfigView>
 void LabelOptionBoxes(ConfigView& view, Language language) {
