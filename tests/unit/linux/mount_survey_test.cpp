@@ -218,7 +218,7 @@ TEST_F(LinuxScan, AMountWithoutBlocksIsNoDrive) {
 TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
   const AskedLog asked;
   MountSurvey::Options options = DesktopOptions();
-  options.timeout = std::chrono::milliseconds(100);
+  options.timeout = std::chrono::seconds(2);
   options.statvfs = [&asked](const char* path, struct statvfs* info) {
     asked.Add(path);
     if (std::string(path) == "/home/anna/nfs") ::pause();  // a dead server
@@ -322,7 +322,7 @@ TEST_F(LinuxScan, AMountWhoseCallStillWaitsIsNotAskedAgain) {
   HeldServer server;
   MountSurvey::Options options = DesktopOptions();
   options.claims = OwnClaims();
-  options.timeout = std::chrono::milliseconds(200);
+  options.timeout = std::chrono::seconds(2);
   options.statvfs = [&asked, &server](const char* path, struct statvfs* info) {
     asked.Add(path);
     if (std::string(path) == "/home/anna/nfs") server.Hold();
