@@ -235,32 +235,31 @@ TEST_F(LinuxScan, AMountThatDoesNotAnswerCountsAsFailedAndTheScanGoesOn) {
 }
 
 // An asker that gives no answer at all (one not scheduled before the
-// deadline on a machine that busy, or one that ends at once): every mount is
-// still a row, each without figures, and nothing is said of threads.
+// deadline on a machine that busy, or one that ends at once), or no asker to
+// be had: every mount is still a row, each without figures, and the survey
+// says why only when the asker could not start.
 TEST_F(LinuxScan, AnAskerThatGivesNoAnswerStillGivesEveryRow) {
-  MountSurvey::Options options = DesktopOptions();
-  options.statvfs = {};
-  options.asker = "/bin/true";
-  MountSurvey drives(options);
-  RunDriveScan(drives, host, settings, totals);
-  ASSERT_EQ(host.rows.size(), 8u);
-  for (std::size_t row = 0; row + 1 < host.rows.size(); ++row) {
-    EXPECT_EQ(host.rows[row].image, DriveImage::Unrecognised) << row;
-    EXPECT_EQ(host.rows[row].cells[3], "") << row;
+  struct Case {
+    const char* asker;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"/bin/true", ""},
+      {"/nonexistent/volarik-asker", "cannot start the asker: No such file or directory"}};
+  for (const Case& c : cases) {
+    host.rows.clear();
+    MountSurvey::Options options = DesktopOptions();
+    options.statvfs = {};
+    options.asker = c.asker;
+    MountSurvey drives(options);
+    RunDriveScan(drives, host, settings, totals);
+    ASSERT_EQ(host.rows.size(), 8u) << c.asker;
+    for (std::size_t row = 0; row + 1 < host.rows.size(); ++row) {
+      EXPECT_EQ(host.rows[row].image, DriveImage::Unrecognised) << c.asker << row;
+      EXPECT_EQ(host.rows[row].cells[3], "") << c.asker << row;
+    }
+    EXPECT_EQ(drives.Problem(), c.problem) << c.asker;
   }
-  EXPECT_EQ(drives.Problem(), "");
-}
-
-// No asker to be had: every mount is a row without figures, and the survey
-// says why.
-TEST_F(LinuxScan, NoAskerIsSaid) {
-  MountSurvey::Options options = DesktopOptions();
-  options.statvfs = {};
-  options.asker = "/nonexistent/volarik-asker";
-  MountSurvey drives(options);
-  RunDriveScan(drives, host, settings, totals);
-  EXPECT_EQ(host.rows.size(), 8u);
-  EXPECT_EQ(drives.Problem(), "cannot start the asker: No such file or directory");
 }
 
 // Storage decides: whatever the source, a mount with blocks is a drive, one
