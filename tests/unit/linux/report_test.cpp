@@ -395,9 +395,10 @@ TEST(ReportCommand, NoAskerToBeHadIsSaid) {
       ::access("/usr/bin/prlimit", X_OK) != 0) {
     GTEST_SKIP() << "needs root, setpriv and prlimit";
   }
+  // (A sanitizer build's leak check needs a thread of its own at the end.)
   const CommandResult result = RunCommand(
       "setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1:1 -- env "
-      "HOME=/nonexistent XDG_CONFIG_HOME= " +
+      "ASAN_OPTIONS=detect_leaks=0 HOME=/nonexistent XDG_CONFIG_HOME= " +
       kReport + " --english 2>&1 >/dev/null");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output,
