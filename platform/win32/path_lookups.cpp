@@ -11,9 +11,16 @@ std::wstring WideOf(const std::string& text) {
   return wide;
 }
 
-std::wstring Upper(std::wstring text) {
-  if (!text.empty()) ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-  return text;
+// Upper case by the system's own table, from kernel32: the report loads no
+// window library.
+std::wstring Upper(const std::wstring& text) {
+  std::wstring upper(text.size(), L'\0');
+  if (!text.empty() &&
+      ::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, text.data(), static_cast<int>(text.size()),
+                     upper.data(), static_cast<int>(upper.size())) == 0) {
+    return text;
+  }
+  return upper;
 }
 
 // The same words as the Linux report's for the same reasons.
