@@ -13,7 +13,11 @@ constexpr SIZE_T kWorkerStack = 256 * 1024;
 constexpr int kMostWorkers = 64;
 // A scan starts a worker for every eight drives it asks.
 constexpr int kDrivesPerWorker = 8;
-// How often a scan looks for stuck calls while it waits.
+// How often a scan looks for stuck calls while it waits. Once a root of the
+// scan is stuck, a root that has held its worker that long is taken as
+// stuck too: the shares of a server that is gone hang together, and half a second
+// for each would let the deadline pass before the drives lettered after them
+// are asked.
 constexpr DWORD kLookForStuckCalls = 50;
 
 // Per drive, how many of its calls are running now, in any scan: a drive
@@ -36,7 +40,15 @@ struct Queue {
   int next = 0;
   int end = 0;
   bool Empty() const { return next == end; }
-  void Push(const Item& item) { items[end++] = item; }
+  // A drive whose root has opened is asked the rest before the roots not yet
+  // opened: however many of those hang, it answers.
+  void Push(const Item& item) {
+    int at = end++;
+    for (; item.call != Call::Open && at > next && items[at - 1].call == Call::Open; --at) {
+      items[at] = items[at - 1];
+    }
+    items[at] = item;
+  }
   Item Take() { return items[next++]; }
   // The calls still to make of drives with a stuck call go behind every
   // other drive's, each group in its order: they keep no other drive waiting.
@@ -89,8 +101,9 @@ struct Gathering {
   // Per worker, when its call began; 0 between calls and once another worker
   // has taken its place for that call.
   DWORD callStarted[kMostWorkers] = {};
-  int callDrive[kMostWorkers] = {};  // the drive of the worker's call
-  bool stuck[kDriveCount] = {};      // a call of the drive is stuck in this scan
+  Item call[kMostWorkers] = {};  // the worker's call
+  bool stuck[kDriveCount] = {};  // a call of the drive is stuck in this scan
+  bool rootStuck = false;        // a root of this scan is stuck
   int workers = 0;
 
   void Push(const Item& item) {
@@ -152,7 +165,7 @@ DWORD WINAPI Work(void* parameter) {
     ++gathering->running;
     // Odd, so never 0; it may pass the rescuer's tick by one.
     gathering->callStarted[worker.number] = ::GetTickCount() | 1;
-    gathering->callDrive[worker.number] = item.drive;
+    gathering->call[worker.number] = item;
     // Each call writes its own field only.
     DriveAnswers answers;
     ::InterlockedIncrement(&runningCalls[item.drive]);
@@ -248,9 +261,13 @@ DriveAnswerTable AskDrivesWithin(const Win32DriveSystem& system, int firstDrive,
     const DWORD now = ::GetTickCount();
     for (int worker = 0; worker < gathering->workers && !gathering->queue.Empty(); ++worker) {
       DWORD& began = gathering->callStarted[worker];
-      if (began != 0 && static_cast<LONG>(now - began) >= static_cast<LONG>(kStuckCall)) {
+      const Item& call = gathering->call[worker];
+      const bool root = call.call == Call::Open;
+      const DWORD stuckAfter = root && gathering->rootStuck ? kLookForStuckCalls : kStuckCall;
+      if (began != 0 && static_cast<LONG>(now - began) >= static_cast<LONG>(stuckAfter)) {
         began = 0;
-        gathering->stuck[gathering->callDrive[worker]] = true;
+        gathering->stuck[call.drive] = true;
+        gathering->rootStuck = gathering->rootStuck || root;
         StartWorker(gathering);
       }
     }

@@ -402,6 +402,35 @@ TEST_F(Win32Drives, DeadSharesLetteredBeforeADriveKeepNoneOfItsCallsWaiting) {
   ::CloseHandle(release);
 }
 
+// Shares whose roots hang keep no other drive waiting: with one worker for
+// the six drives, four roots that never open, lettered between C: and a
+// local Z:, leave both answering in full at the first scan, and the four
+// there but not answering.
+TEST_F(Win32Drives, HungRootsKeepNoOtherDriveWaiting) {
+  const HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  fakeDrives['C'] = {};
+  for (const char letter : {'H', 'I', 'J', 'K'}) {
+    FakeDrive& hung = fakeDrives[letter];
+    hung = {DRIVE_REMOTE, true, 1ull << 30, 1ull << 29, nullptr, L"\\\\gone\\share"};
+    hung.blockedCall = "open";
+    hung.block = release;
+  }
+  fakeDrives['Z'] = {};
+  Win32DriveQueries queries(system);
+  const DriveAnswerTable answers = queries.AskDrives(3);
+  for (const char letter : {'C', 'Z'}) {
+    EXPECT_TRUE(answers[letter - 'A'].counts) << letter;
+    EXPECT_TRUE(answers[letter - 'A'].volume) << letter;
+  }
+  for (const char letter : {'H', 'I', 'J', 'K'}) {
+    EXPECT_TRUE(answers[letter - 'A'].rootOpens) << letter;
+    EXPECT_FALSE(answers[letter - 'A'].counts) << letter;
+  }
+  ::SetEvent(release);
+  for (const char letter : {'H', 'I', 'J', 'K'}) EXPECT_TRUE(AnswersAgain(queries, letter));
+  ::CloseHandle(release);
+}
+
 // The workers are decided by the drives asked, not by how long they take:
 // 24 local drives are asked by three workers, one for every eight, whether
 // their calls take 5 ms or five times as long; only a call that holds its
