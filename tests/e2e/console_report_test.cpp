@@ -222,6 +222,37 @@ TEST_F(ConsoleReport, AShareShowsItsNetworkDrive) {
   EXPECT_EQ(run.status, 0u) << run.output;
 }
 
+// With UNC names a network drive's column is its share, every backslash
+// doubled in the table as in every name there, exact in the JSON; the help
+// shows the share in the table's form.
+TEST_F(ConsoleReport, TheHelpShowsAShareAsTheTableDoes) {
+  ::CreateDirectoryA("C:\\volarik\\unc", nullptr);
+  ::CreateDirectoryA("C:\\volarik\\unc\\short", nullptr);
+  const ReportRun table = RunReport("--english --unc H:\\");
+  const ReportRun json = RunReport("--json --unc H:\\");
+  ::RemoveDirectoryA("C:\\volarik\\unc\\short");
+  const std::string doubled = "\\\\\\\\archiv\\\\daten\\\\";
+  EXPECT_THAT(Words(table.output), testing::Contains(doubled)) << table.output;
+  // A JSON string doubles the backslashes too: it reads back as \\archiv\daten\.
+  EXPECT_NE(json.output.find(": \"" + doubled + "\""), std::string::npos) << json.output;
+
+  const std::string help = RunReport("--help").output;
+  const std::string example = "volarik-report --unc";
+  const std::size_t line = help.find("\n  " + example + " ");
+  ASSERT_NE(line, std::string::npos) << help;
+  const std::vector<std::string> words =
+      Words(help.substr(line + 1, help.find('\n', line + 1) - line - 1));
+  ASSERT_FALSE(words.empty());
+  // The example's share, named as the drive's, is the table's cell.
+  std::string shown = words.back();
+  for (const auto& [from, to] : {std::pair{"server", "archiv"}, std::pair{"share", "daten"}}) {
+    const std::size_t at = shown.find(from);
+    ASSERT_NE(at, std::string::npos) << shown;
+    shown.replace(at, std::string(from).size(), to);
+  }
+  EXPECT_EQ(shown, doubled);
+}
+
 // An inheritable handle of a file, opened with `access`.
 HANDLE OpenForTheReport(const char* path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
