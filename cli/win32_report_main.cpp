@@ -84,9 +84,9 @@ class Win32Report : public ReportPlatform {
     DWORD written = 0;
     DWORD mode = 0;
     if (::GetConsoleMode(output, &mode)) {
-      const std::wstring wide = WideOfUtf8(text);
+      const WideText wide(text);
       const auto length = static_cast<DWORD>(wide.size());
-      return ::WriteConsoleW(output, wide.data(), length, &written, nullptr) && written == length;
+      return ::WriteConsoleW(output, wide.c_str(), length, &written, nullptr) && written == length;
     }
     // Windows' line ends in a file.
     std::string lines;

@@ -19,10 +19,11 @@ void DDX_Check(CDataExchange* exchange, int id, std::int32_t& state) {
 void DDX_Text(CDataExchange* exchange, int id, std::string& text) {
   const HWND control = exchange->m_pDlgWnd->GetDlgItem(id);
   if (exchange->m_bSaveAndValidate) {
-    const int length = ::GetWindowTextLengthA(control);
-    text.assign(static_cast<std::size_t>(length) + 1, '\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextA(control, text.data(), length + 1)));
+    const auto length = static_cast<std::size_t>(::SendMessageA(control, WM_GETTEXTLENGTH, 0, 0));
+    text.assign(length + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        ::SendMessageA(control, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()))));
     return;
   }
-  ::SetWindowTextA(control, text.c_str());
+  CWnd::SetTextOf(control, text.c_str());
 }

@@ -1,5 +1,7 @@
 #include "framework/dialog.h"
 
+#include <cstring>
+
 #include "framework/win_app.h"
 
 namespace {
@@ -70,7 +72,7 @@ INT_PTR CDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     answer = OnInitDialog();
     RECT after{};
     ::GetWindowRect(m_hWnd, &after);
-    if (::EqualRect(&before, &after)) CenterWindow();
+    if (std::memcmp(&before, &after, sizeof(RECT)) == 0) CenterWindow();
   } else if (DispatchMessageEntry(message, wParam, lParam, result)) {
     if (AnswersDirectly(message)) {
       answer = static_cast<INT_PTR>(result);

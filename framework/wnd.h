@@ -13,7 +13,12 @@ class CWnd : public CCmdTarget {
  public:
   HWND m_hWnd = nullptr;
 
-  void SetWindowText(const char* text) { ::SetWindowTextA(m_hWnd, text); }
+  // Texts go by the messages that the text calls send, through the one
+  // call that sends every message: the program imports fewer calls.
+  void SetWindowText(const char* text) { SetTextOf(m_hWnd, text); }
+  static void SetTextOf(HWND window, const char* text) {
+    ::SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
   HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
   void InvalidateRect(const RECT* rect, BOOL erase) { ::InvalidateRect(m_hWnd, rect, erase); }
   BOOL IsIconic() const { return ::IsIconic(m_hWnd); }

@@ -157,8 +157,8 @@ DRIVE_PICTURES = [
 ]
 
 
-def palette_bytes():
-    return b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
+def palette_bytes(colours=16):
+    return b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE[:colours])
 
 
 def pixel_rows_4bpp(pixels, width):
@@ -186,14 +186,18 @@ def mask_rows(pixels, width):
     return out
 
 
-def info_header(width, height, image_size):
-    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 0, image_size, 0, 0, 16, 16)
+def info_header(width, height, image_size, colours=16):
+    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 0, image_size, 0, 0, colours,
+                       colours)
 
 
 def write_bmp(path, pixels):
     width, height = len(pixels[0]), len(pixels)
     image = pixel_rows_4bpp(pixels, width)
-    header = info_header(width, height, len(image)) + palette_bytes()
+    # The palette up to the last colour the picture uses: a bitmap is held
+    # in the program as it is.
+    colours = max(max(row) for row in pixels) + 1
+    header = info_header(width, height, len(image), colours) + palette_bytes(colours)
     offset = 14 + len(header)
     with open(path, 'wb') as f:
         f.write(struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset))

@@ -110,7 +110,8 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 
     if (!drive.volume) host.ShowMessage(LookupText(InterfaceText::DriveError, settings.language));
-    const VolumeTexts volume = drive.volume.value_or(VolumeTexts{});
+    const VolumeTexts noVolume;
+    const VolumeTexts& volume = drive.volume ? *drive.volume : noVolume;
     const DriveFigures figures = drive.counts ? ComputeDriveFigures(*drive.counts) : DriveFigures{};
     const RowSource source{
         NameText(drive, volume.label), volume.fileSystem,

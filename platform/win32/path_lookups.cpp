@@ -5,10 +5,8 @@
 namespace {
 
 std::wstring WideOf(const std::string& text) {
-  std::wstring wide(static_cast<std::size_t>(WideOfUtf8(text, nullptr, 0)) + 1, L'\0');
-  wide.resize(
-      static_cast<std::size_t>(WideOfUtf8(text, wide.data(), static_cast<int>(wide.size()))));
-  return wide;
+  const WideText wide(text);
+  return {wide.c_str(), static_cast<std::size_t>(wide.size())};
 }
 
 // Upper case by the system's own table, from kernel32: the report loads no

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 std::string Utf8OfWide(const wchar_t* text) {
-  const int length = lstrlenW(text);
-  if (length == 0) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
+  // With the terminator, which the string holds beyond its size.
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string utf8(static_cast<std::size_t>(size - 1), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
   return utf8;
 }
 
@@ -20,9 +20,7 @@ int WideOfUtf8(const std::string& text, wchar_t* wide, int capacity) {
   return length;
 }
 
-std::wstring WideOfUtf8(const std::string& text) {
-  std::wstring wide(static_cast<std::size_t>(WideOfUtf8(text, nullptr, 0)) + 1, L'\0');
-  wide.resize(
-      static_cast<std::size_t>(WideOfUtf8(text, wide.data(), static_cast<int>(wide.size()))));
-  return wide;
+WideText::WideText(const std::string& text)
+    : size_(WideOfUtf8(text, nullptr, 0)), wide_(new wchar_t[static_cast<std::size_t>(size_) + 1]) {
+  WideOfUtf8(text, wide_.get(), size_ + 1);
 }

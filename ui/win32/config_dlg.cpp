@@ -49,5 +49,5 @@ void CConfigDlg::OnOK() {
 }
 
 void CConfigDlg::SetOptionLabel(OptionBox box, const char* text) {
-  ::SetWindowTextA(::GetDlgItem(m_hWnd, kBoxIds[static_cast<int>(box)]), text);
+  SetTextOf(GetDlgItem(kBoxIds[static_cast<int>(box)]), text);
 }

@@ -187,13 +187,16 @@ void CDiskFreeDlg::DeleteAllRows() { driveList_.DeleteAllItems(); }
 
 // The cells hold the system's names (UTF-8 from the drive queries) and
 // figures, shown escaped as in the report.
+namespace {
+WideText ListText(const std::string& text) { return WideText(ShownName(text, NameView::List)); }
+}  // namespace
+
 void CDiskFreeDlg::InsertRow(int row, const std::string& name, DriveImage image) {
-  driveList_.InsertItem(row, WideOfUtf8(ShownName(name, NameView::List)).c_str(),
-                        static_cast<int>(image));
+  driveList_.InsertItem(row, ListText(name).c_str(), static_cast<int>(image));
 }
 
 void CDiskFreeDlg::SetCell(int row, int column, const std::string& text) {
-  driveList_.SetItemText(row, column, WideOfUtf8(ShownName(text, NameView::List)).c_str());
+  driveList_.SetItemText(row, column, ListText(text).c_str());
 }
 
 void CDiskFreeDlg::ShowMessage(const char* text) { MessageBox(text); }
