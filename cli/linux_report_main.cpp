@@ -20,6 +20,8 @@ class LinuxReport : public ReportPlatform {
  public:
   DriveQueries* Drives(const std::vector<std::string>& paths) override {
     MountSurvey::Options options;
+    // The report has one thread, always: its asker is a copy of it.
+    options.forkAsker = true;
     options.paths = paths;
     options.file = storePath_;
     options.largestFile = RegistryFile::kLargest;

@@ -26,7 +26,7 @@ int main() {
   }
   ::close(kAreaDescriptor);
   const StatvfsFunction query = ::statvfs;
-  AskEveryMount(area, query, kTextDescriptor);
+  AskEveryMount(area, nullptr, query, kTextDescriptor);
   // No destructor or exit handler of a library runs: nothing is left to do.
   ::_exit(0);
 }

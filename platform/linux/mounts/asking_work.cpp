@@ -49,6 +49,7 @@ struct Worker {
 
 struct Work {
   AskingHeader* area;
+  const char* const* paths;  // nullptr: in the area
   const StatvfsFunction* query;
   std::chrono::milliseconds lostAfter;
   const char* claims;  // nullptr: no claims
@@ -105,7 +106,7 @@ void Ask(Work& work, Worker& worker, std::uint32_t index) {
   worker.slot.store(index);
   worker.callStart.store(Now());
   struct statvfs info {};
-  const char* path = work.area->Text(slot.path);
+  const char* path = work.paths != nullptr ? work.paths[index] : work.area->Text(slot.path);
   int error = (slot.asks & kResolve) != 0 ? Resolve(path, slot.mountId) : 0;
   if (error == 0) {
     errno = 0;
@@ -281,9 +282,11 @@ void* ReadFile(void* argument) {
 
 }  // namespace
 
-void AskEveryMount(AskingHeader& area, const StatvfsFunction& query, int textDescriptor) {
+void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
+                   int textDescriptor) {
   Work work;
   work.area = &area;
+  work.paths = paths;
   work.query = &query;
   work.lostAfter = std::chrono::milliseconds(area.lostAfterMs);
   work.claims = area.claimSpace != 0 ? area.Text(area.claimSpace) : nullptr;

@@ -16,5 +16,8 @@ using StatvfsFunction = std::function<int(const char* path, struct statvfs* resu
 // on with the rest. A mount is claimed (mount_claim.h) before it is asked
 // when it may stall, and when its call is overdue otherwise. The answers go
 // into the slots as they come; when a thread cannot be made, the flag says
-// so and the mounts no thread took stay Waiting.
-void AskEveryMount(AskingHeader& area, const StatvfsFunction& query, int textDescriptor);
+// so and the mounts no thread took stay Waiting. `paths` holds each slot's
+// path where the area holds none of them (an asker forked from its caller,
+// which sees the caller's memory); null: each slot's path is in the area.
+void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
+                   int textDescriptor);

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,17 +61,25 @@ std::uint32_t Place(Area& area, std::size_t& used, const char* text, std::size_t
   return offset;
 }
 
+// A forked asker finds the mounts' paths where the caller holds them, and
+// the area in memory it inherits; another one has them in the area, in a
+// memory file it is handed.
 bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
   std::size_t texts = asking.file.size() + options.claims.size() + 2;
-  for (const AskedMount& mount : asking.mounts) texts += std::strlen(mount.path) + 1;
+  if (!options.fork) {
+    for (const AskedMount& mount : asking.mounts) texts += std::strlen(mount.path) + 1;
+  }
   const std::size_t slotsEnd = sizeof(AskingHeader) + asking.mounts.size() * sizeof(AskingSlot);
   area.size = slotsEnd + texts;
   if (area.size > UINT32_MAX) return false;
-  area.descriptor = Above(::memfd_create("volarik-asking", MFD_CLOEXEC));
-  if (area.descriptor < 0 || ::ftruncate(area.descriptor, static_cast<off_t>(area.size)) != 0) {
-    return false;
+  if (!options.fork) {
+    area.descriptor = Above(::memfd_create("volarik-asking", MFD_CLOEXEC));
+    if (area.descriptor < 0 || ::ftruncate(area.descriptor, static_cast<off_t>(area.size)) != 0) {
+      return false;
+    }
   }
-  void* memory = ::mmap(nullptr, area.size, PROT_READ | PROT_WRITE, MAP_SHARED, area.descriptor, 0);
+  void* memory = ::mmap(nullptr, area.size, PROT_READ | PROT_WRITE,
+                        options.fork ? MAP_SHARED | MAP_ANONYMOUS : MAP_SHARED, area.descriptor, 0);
   if (memory == MAP_FAILED) return false;
   area.header = new (memory) AskingHeader;
   AskingHeader& header = *area.header;
@@ -89,7 +98,7 @@ bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
   for (std::size_t i = 0; i < asking.mounts.size(); ++i) {
     AskingSlot& slot = *new (header.Slots() + i) AskingSlot;
     const AskedMount& mount = asking.mounts[i];
-    slot.path = Place(area, used, mount.path, std::strlen(mount.path));
+    if (!options.fork) slot.path = Place(area, used, mount.path, std::strlen(mount.path));
     slot.asks =
         (mount.mayStall && mount.claimKey != 0 ? kClaimFirst : 0) | (mount.resolve ? kResolve : 0);
     slot.claimKey = mount.claimKey;
@@ -123,6 +132,36 @@ pid_t Spawn(const std::string& program, int area, int text, int& error) {
   return error == 0 ? child : 0;
 }
 
+// The asker as a copy of this process, which has no other thread (see
+// AskerOptions::fork): the child is then as any new process. It keeps the
+// pipe's end alone, as `text`, with the standard descriptors on /dev/null.
+pid_t Fork(const Asking& asking, AskingHeader& area, int text, int& error) {
+  const pid_t child = ::fork();
+  if (child != 0) {
+    error = child < 0 ? errno : 0;
+    return child < 0 ? 0 : child;
+  }
+  ::prctl(PR_SET_NAME, kAskerProcessName);
+  ::dup2(text, kTextDescriptor);
+  ::close_range(kTextDescriptor + 1, ~0U, 0);
+  ::close_range(0, kTextDescriptor - 1, 0);
+  // A stuck asker holds no output that a reader of the caller's waits on.
+  if (::open("/dev/null", O_RDWR) == STDIN_FILENO) {
+    ::dup2(STDIN_FILENO, STDOUT_FILENO);
+    ::dup2(STDIN_FILENO, STDERR_FILENO);
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::vector<const char*> paths;
+  paths.reserve(asking.mounts.size());
+  for (const AskedMount& mount : asking.mounts) paths.push_back(mount.path);
+  const StatvfsFunction query = ::statvfs;
+  AskEveryMount(area, paths.data(), query, kTextDescriptor);
+  // No destructor or exit handler of the caller's runs: they are its own.
+  ::_exit(0);
+}
+
 // The asking in a thread of this process, over a view of the area of its
 // own that it keeps while any of its calls is outstanding.
 struct InProcess {
@@ -134,7 +173,7 @@ struct InProcess {
 
 void* AskInProcess(void* argument) {
   auto* asking = static_cast<InProcess*>(argument);
-  AskEveryMount(*static_cast<AskingHeader*>(asking->view), asking->query, asking->text);
+  AskEveryMount(*static_cast<AskingHeader*>(asking->view), nullptr, asking->query, asking->text);
   ::close(asking->text);
   ::munmap(asking->view, asking->size);
   delete asking;
@@ -231,7 +270,10 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   ends[1] = Above(ends[1]);
   pid_t child = 0;
   int error = 0;
-  if (!options.program.empty()) {
+  if (options.fork) {
+    child = Fork(asking, *area.header, ends[1], error);
+    ::close(ends[1]);
+  } else if (!options.program.empty()) {
     child = Spawn(options.program, area.descriptor, ends[1], error);
     ::close(ends[1]);
   } else if ((error = StartInProcess(options.query, area, ends[1])) != 0) {
@@ -239,8 +281,9 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   }
   if (error != 0) {
     ::close(ends[0]);
-    return fail(options.program.empty() ? "cannot start a thread to ask the mounts"
-                                        : "cannot start the asker",
+    return fail(options.fork || !options.program.empty()
+                    ? "cannot start the asker"
+                    : "cannot start a thread to ask the mounts",
                 error);
   }
 

@@ -68,8 +68,14 @@ struct Asking {
 };
 
 struct AskerOptions {
-  // The asker program; empty: the asking runs in threads of this process
-  // with `query` (for tests: their calls stay in the process).
+  // The asker is a copy of this process made by fork() without exec: no
+  // program to load, and it reads the mounts' paths where the caller holds
+  // them. Only for a caller that has no other thread when it asks (the
+  // report, always): a child forked from a process with threads may only
+  // make async-signal-safe calls, and the asker allocates and starts threads.
+  bool fork = false;
+  // Otherwise the asker program; empty: the asking runs in threads of this
+  // process with `query` (for tests: their calls stay in the process).
   std::string program;
   StatvfsFunction query;
   // The name space of the claims; empty: none are made.

@@ -144,6 +144,8 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts, const Option
   AskerOptions asker;
   if (options.statvfs) {
     asker.query = options.statvfs;
+  } else if (options.forkAsker) {
+    asker.fork = true;
   } else {
     asker.program = options.asker.empty() ? DefaultAskerProgram() : options.asker;
   }

@@ -29,7 +29,10 @@ class MountSurvey : public DriveQueries {
   struct Options {
     std::string mountTable;  // empty: the running system's
     DeviceFacts facts = SystemDeviceFacts();
-    // The asker program; empty: DefaultAskerProgram().
+    // The asker is forked from this process without exec (AskerOptions::
+    // fork): only for a caller that has no other thread.
+    bool forkAsker = false;
+    // Otherwise the asker program; empty: DefaultAskerProgram().
     std::string asker;
     // Asks in threads of this process instead of an asker (tests).
     StatvfsFunction statvfs;
