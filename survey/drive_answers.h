@@ -44,4 +44,7 @@ using DriveAnswerTable = std::array<DriveAnswers, kDriveCount>;
 struct ListedDrive {
   std::string root;
   DriveAnswers answers;
+  // The root of another drive whose file system holds this one's space (a
+  // union mount's, over a layer on that one); empty where it is its own.
+  std::string spaceOf{};
 };

@@ -1,12 +1,31 @@
 #include "survey/drive_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "texts/interface_text.h"
 
 namespace {
+
+// Without the drives whose space another listed drive's file system holds:
+// decided on what is listed, so that a drive left out of the list (by a
+// selection of types) takes none along.
+std::vector<ListedDrive> WithoutRepeatedSpace(std::vector<ListedDrive> drives) {
+  if (std::all_of(drives.begin(), drives.end(),
+                  [](const ListedDrive& drive) { return drive.spaceOf.empty(); })) {
+    return drives;
+  }
+  std::unordered_set<std::string> roots;
+  for (const ListedDrive& drive : drives) roots.insert(drive.root);
+  std::erase_if(drives, [&roots](const ListedDrive& drive) {
+    return !drive.spaceOf.empty() && drive.spaceOf != drive.root && roots.count(drive.spaceOf) != 0;
+  });
+  return drives;
+}
 
 std::string NameText(const DriveAnswers& answers, const std::string& label) {
   if (label.empty() && answers.unc) return CutShareName(*answers.unc);
@@ -105,7 +124,9 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   int row = 0;
   std::array<std::int64_t, kColumnCount> sums = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
-  for (const auto& [root, drive] : drives.ListDrives(firstDrive)) {
+  for (const ListedDrive& listed : WithoutRepeatedSpace(drives.ListDrives(firstDrive))) {
+    const std::string& root = listed.root;
+    const DriveAnswers& drive = listed.answers;
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 

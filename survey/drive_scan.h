@@ -9,6 +9,8 @@
 
 // Rebuilds the host's drive table: one row per drive the queries list, in
 // their order (letter order where drives have letters), then the sum row;
+// a drive whose space is that of another one listed is left out, so that
+// the rows and sums count it once;
 // stores the sums in `totals` and has the window repainted. Floppies (A and
 // B) are asked only with floppies on. All drives are
 // asked before the first row is made, so a drive that does not answer costs

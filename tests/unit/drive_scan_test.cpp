@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fakes/fake_drive_queries.h"
 #include "fakes/fake_scan_host.h"
 
@@ -137,6 +139,59 @@ TEST_F(DriveScan, WithNoDriveLeavesOnlyAnEmptySumRow) {
   EXPECT_THAT(Pictures(), ElementsAre(DriveImage::Sum));
   EXPECT_EQ(totals.totalMB, 0);
   EXPECT_EQ(totals.usedMB, 0);
+}
+
+// Drives as a system without letters may list them: some of them with the
+// space of another one's file system (union mounts over layers on it).
+class DrivesWithSharedSpace : public FakeDriveQueries {
+ public:
+  std::map<char, char> spaceOf;  // by letter, the letter of its space's drive
+
+  std::vector<ListedDrive> ListDrives(int firstDrive) override {
+    std::vector<ListedDrive> listed = FakeDriveQueries::ListDrives(firstDrive);
+    for (ListedDrive& drive : listed) {
+      if (const auto of = spaceOf.find(drive.root.at(0)); of != spaceOf.end()) {
+        drive.spaceOf = RootPath(of->second - 'A' + 1);
+      }
+    }
+    return listed;
+  }
+};
+
+// A drive whose space another listed drive's file system holds is left out,
+// rows and sums alike; one whose space's drive is not listed keeps its row,
+// so that the space is counted once and never lost.
+TEST(DriveScanSharedSpace, ADriveWhoseSpaceAnotherListedOneHoldsIsLeftOut) {
+  struct Case {
+    const char* name;
+    std::string letters;           // listed, each of 10 MB
+    std::map<char, char> spaceOf;  // by letter
+    std::string shown;             // the drive column's letters, then the sum
+  };
+  const Case cases[] = {
+      {"none shares", "CDE", {}, "CDE 30"},
+      {"on a listed drive", "CDE", {{'D', 'C'}}, "CE 20"},
+      {"on a drive not listed", "CE", {{'E', 'D'}}, "CE 20"},
+      {"two on one drive", "CDE", {{'D', 'C'}, {'E', 'C'}}, "C 10"},
+      {"on one that is on a listed one", "CDE", {{'E', 'D'}, {'D', 'C'}}, "C 10"},
+      {"on one whose drive is not listed", "DE", {{'E', 'D'}, {'D', 'C'}}, "D 10"},
+      {"on itself", "CD", {{'D', 'D'}}, "CD 20"},
+  };
+  for (const Case& c : cases) {
+    DrivesWithSharedSpace drives;
+    for (const char letter : c.letters) drives.drives[letter] = {kDriveFixed, Megabytes(10, 5)};
+    drives.spaceOf = c.spaceOf;
+    FakeScanHost host;
+    UsageTotals totals;
+    RunDriveScan(drives, host, AppSettings{}, totals);
+    std::string shown;
+    for (std::size_t row = 0; row + 1 < host.rows.size(); ++row) {
+      shown += host.rows[row].cells[2].substr(0, 1);
+    }
+    shown += " " + host.rows.back().cells[3];
+    EXPECT_EQ(shown, c.shown) << c.name;
+    EXPECT_EQ(totals.totalMB, std::stoll(host.rows.back().cells[3])) << c.name;
+  }
 }
 
 TEST_F(DriveScan, SumRowCountsWholeMegabytesOnly) {

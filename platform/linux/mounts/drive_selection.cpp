@@ -234,41 +234,6 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   return candidates;
 }
 
-std::vector<const MountEntry*> WithoutRepeatedSpace(const MountTable& table,
-                                                    const std::vector<const MountEntry*>& kept) {
-  if (std::none_of(kept.begin(), kept.end(),
-                   [](const MountEntry* mount) { return !mount->unionLayer.empty(); })) {
-    return kept;
-  }
-  const std::vector<bool> visible = VisibleMounts(table);
-  std::unordered_map<std::string_view, const MountEntry*> visibleAt;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (visible[i]) visibleAt.emplace(table[i].target, &table[i]);
-  }
-  std::unordered_set<dev_t> keptDevices;
-  for (const MountEntry* mount : kept) keptDevices.insert(mount->device);
-  // The visible mount whose point is the nearest above the path.
-  const auto holder = [&visibleAt](std::string_view path) -> const MountEntry* {
-    while (!path.empty()) {
-      if (const auto found = visibleAt.find(path); found != visibleAt.end()) return found->second;
-      const std::size_t slash = path.rfind('/');
-      if (slash == std::string_view::npos) break;
-      path = slash == 0 && path.size() > 1 ? std::string_view("/") : path.substr(0, slash);
-    }
-    return nullptr;
-  };
-  std::vector<const MountEntry*> counted;
-  for (const MountEntry* mount : kept) {
-    const MountEntry* layer = mount->unionLayer.empty() ? nullptr : holder(mount->unionLayer);
-    if (layer != nullptr && layer->device != mount->device &&
-        keptDevices.count(layer->device) != 0) {
-      continue;
-    }
-    counted.push_back(mount);
-  }
-  return counted;
-}
-
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts) {
   DriveSelection selection;
   std::unordered_set<std::string_view> points;

@@ -46,12 +46,6 @@ struct CandidateMount {
 // device's first mount. None of them is asked anything.
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
-// `kept` (mounts of `table`) without the union mounts whose layer lies on
-// the file system of another kept mount (found by the layer's path among the
-// visible mounts): their space is that one's, counted once.
-std::vector<const MountEntry*> WithoutRepeatedSpace(const MountTable& table,
-                                                    const std::vector<const MountEntry*>& kept);
-
 // Every mount, floppies first, then the rest in their order; one per mount
 // point (the first).
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);

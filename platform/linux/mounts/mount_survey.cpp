@@ -29,6 +29,8 @@ MountSurvey::MountSurvey(Options options) {
     driveOf_.emplace(target, i);
     const auto space = kept.space.find(target);
     spaces_.push_back(space != kept.space.end() ? space->second : std::nullopt);
+    const auto spaceOf = kept.spaceOf.find(target);
+    spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
   }
   selection_.unreadable = kept.unreadable;
 }
@@ -41,13 +43,38 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
     asked.push_back(
         {candidate.mount->target.c_str(), candidate.mayStall, false, ClaimKeyOf(*candidate.mount)});
   }
+  // The layer of each union mount is looked up beside them: by its text
+  // alone it may seem to lie on a mount that covers the one it is on. A
+  // lookup means something only in the system whose table this is.
+  std::vector<std::size_t> layered;  // candidates whose layer is looked up, in order
+  if (options.mountTable.empty()) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (candidates[i].mount->unionLayer.rfind('/', 0) == 0) layered.push_back(i);
+    }
+  }
+  if (!layered.empty()) {
+    const std::vector<bool> visible = VisibleMounts(table);
+    std::unordered_map<const MountEntry*, bool> stallsAt;
+    for (const CandidateMount& candidate : candidates) {
+      stallsAt.emplace(candidate.mount, candidate.mayStall);
+    }
+    for (const std::size_t i : layered) {
+      // The lookup passes the mounts above the one its text lies on.
+      const std::string& layer = candidates[i].mount->unionLayer;
+      const std::size_t byText = MountOfPathText(table, visible, layer);
+      const MountEntry* on = byText != SIZE_MAX ? &table[byText] : nullptr;
+      const auto stalls = stallsAt.find(on);
+      asked.push_back({layer.c_str(), stalls == stallsAt.end() || stalls->second, true,
+                       on != nullptr ? ClaimKeyOf(*on) : 0});
+    }
+  }
   const AskedMounts answers = Ask(asked, options);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
-  // (a stale entry of the table) is left out, as df does; a union mount
-  // whose space is another listed one's adds nothing.
+  // (a stale entry of the table) is left out, as df does.
   Kept kept;
+  std::unordered_map<dev_t, const MountEntry*> keptOfDevice;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = &answers.answers[i];
     const auto outcome = answer->outcome;
@@ -63,8 +90,35 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
     kept.mounts.push_back(candidates[i].mount);
     kept.space[candidates[i].mount->target] =
         outcome == MountAnswer::Outcome::Answered ? std::optional(answer->space) : std::nullopt;
+    keptOfDevice.emplace(candidates[i].mount->device, candidates[i].mount);
   }
-  kept.mounts = WithoutRepeatedSpace(table, kept.mounts);
+  // A union mount's space is that of the kept file system its layer's
+  // lookup reached; one whose lookup did not answer is its own, so that its
+  // space is shown rather than lost. A union mount answers with its layer's
+  // file system's size: one of another size is not the layer's (the layer
+  // lies on a mount covered since, and the lookup reached the cover).
+  const auto sameSize = [&kept](const MountEntry& mount, const MountEntry& holder) {
+    const auto& space = kept.space.at(mount.target);
+    const auto& holderSpace = kept.space.at(holder.target);
+    return !space || !holderSpace ||
+           (space->fragment == holderSpace->fragment && space->blocks == holderSpace->blocks);
+  };
+  std::unordered_map<int, const MountEntry*> mountOfId;
+  if (!layered.empty()) {
+    for (const MountEntry& mount : table) mountOfId.emplace(mount.id, &mount);
+  }
+  for (std::size_t k = 0; k < layered.size(); ++k) {
+    const MountEntry& mount = *candidates[layered[k]].mount;
+    const MountAnswer& answer = answers.answers[candidates.size() + k];
+    if (!answer.mountId || !kept.space.contains(mount.target)) continue;
+    const auto reached = mountOfId.find(*answer.mountId);
+    if (reached == mountOfId.end()) continue;
+    const auto holder = keptOfDevice.find(reached->second->device);
+    if (holder != keptOfDevice.end() && holder->second->device != mount.device &&
+        sameSize(mount, *holder->second)) {
+      kept.spaceOf[mount.target] = holder->second->target;
+    }
+  }
   return kept;
 }
 
@@ -172,10 +226,12 @@ const std::optional<MountSpace>& MountSurvey::SpaceOf(const std::string& mountPo
 std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
   std::vector<ListedDrive> listed;
   listed.reserve(selection_.drives.size());
-  for (const LinuxDrive& drive : selection_.drives) {
+  for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
+    const LinuxDrive& drive = selection_.drives[i];
     if (drive.floppy && firstDrive > 1) continue;
     ListedDrive& entry = listed.emplace_back();
     entry.root = drive.mount.target;
+    entry.spaceOf = spaceOf_[i];
     AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
   }
   return listed;

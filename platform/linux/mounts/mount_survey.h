@@ -22,12 +22,16 @@ ClusterCounts CountsOfFileSystem(const MountSpace& space);
 // of them, each by its mount point as its root. All of the mounts are asked
 // at once, in an asker process, under one deadline, and the settings file is
 // read there too; a mount whose call of an earlier scan or run still waits is
-// not asked again and counts as not answering. MountDriveQueries makes a new
-// one for every scan.
+// not asked again and counts as not answering. The layer of a union mount is
+// looked up there as well: the file system the lookup reaches holds its
+// space (ListedDrive::spaceOf). MountDriveQueries makes a new one for every
+// scan.
 class MountSurvey : public DriveQueries {
  public:
   struct Options {
-    std::string mountTable;  // empty: the running system's
+    // Empty: the running system's; only there are union mounts' layers
+    // looked up.
+    std::string mountTable;
     DeviceFacts facts = SystemDeviceFacts();
     // The asker is forked from this process without exec (AskerOptions::
     // fork): only for a caller that has no other thread.
@@ -89,6 +93,9 @@ class MountSurvey : public DriveQueries {
   struct Kept {
     std::vector<const MountEntry*> mounts;
     std::unordered_map<std::string_view, std::optional<MountSpace>> space;  // by mount point
+    // Of a union mount, the mount point of the kept mount whose file system
+    // holds its layer; by mount point.
+    std::unordered_map<std::string_view, std::string_view> spaceOf;
     int unreadable = 0;
   };
   Kept AskEveryMount(const MountTable& table, const Options& options);
@@ -98,6 +105,7 @@ class MountSurvey : public DriveQueries {
   DriveSelection selection_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive
+  std::vector<std::string> spaceOf_;               // by drive: ListedDrive::spaceOf
   std::map<std::string, std::size_t> driveOf_;     // by mount point
   std::vector<PathError> pathErrors_;
   AskedFile file_;

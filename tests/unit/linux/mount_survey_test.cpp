@@ -265,8 +265,7 @@ TEST_F(LinuxScan, AnAskerThatGivesNoAnswerStillGivesEveryRow) {
 // Storage decides: whatever the source, a mount with blocks is a drive, one
 // without is none; a mount the user may not read (EACCES or EPERM) is left
 // out and counted; a mount point that is not there (a stale entry) is left
-// out, one that fails otherwise is listed without figures; a union mount
-// whose upper layer lies on a listed file system adds nothing; a pseudo file
+// out, one that fails otherwise is listed without figures; a pseudo file
 // system (an automount point) is never asked.
 TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   const AskedLog asked;
@@ -290,7 +289,7 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   std::vector<std::string> listed;
   for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
   EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/home/anna/Private", "/mnt/9p", "/mnt/remote",
-                                  "/mnt/remote/sub", "/mnt/remote/sub/disk"));
+                                  "/mnt/remote/sub", "/mnt/remote/sub/disk", "/mnt/layers"));
   EXPECT_FALSE(drives.SpaceOf("/mnt/host").has_value());
   EXPECT_EQ(drives.Selection().unreadable, 2);
   EXPECT_EQ(drives.DriveOf("/mnt/9p")->type, kDriveRemote);
@@ -300,18 +299,29 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   EXPECT_EQ(all.size(), 12u);
 }
 
-// In the table the kernel wrote for union mounts: the one whose upper layer
-// lies on a listed tmpfs and the one without an upper layer over the root
-// file system add nothing; the one whose upper layer lies on a file system
-// that is not listed (under /run) is listed with its figures.
-TEST_F(LinuxScan, AUnionMountCountsOnlySpaceNoListedFileSystemHolds) {
+// In the table the kernel wrote for union mounts, read as a file: a layer
+// can be looked up only in the system whose table it is, so no union mount's
+// space is known to be another's, and each is listed with its figures (its
+// space shown once rather than lost); no layer is asked.
+TEST_F(LinuxScan, AUnionMountOfAnotherSystemsTableKeepsItsRow) {
+  const AskedLog asked;
   MountSurvey::Options options = DesktopOptions();
   options.mountTable = Fixture("union");
+  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
   MountSurvey drives(options);
   std::vector<std::string> listed;
-  for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount.target);
-  EXPECT_THAT(listed, ElementsAre("/", "/srv", "/srv/data", "/srv/live"));
-  EXPECT_TRUE(drives.SpaceOf("/srv/live").has_value());
+  for (const ListedDrive& drive : drives.ListDrives(kFirstHardDrive)) {
+    listed.push_back(drive.root + (drive.spaceOf.empty() ? "" : " on " + drive.spaceOf));
+  }
+  EXPECT_THAT(listed,
+              ElementsAre("/", "/srv", "/srv/data", "/srv/union", "/srv/readonly", "/srv/live"));
+  EXPECT_TRUE(drives.SpaceOf("/srv/union").has_value());
+  EXPECT_EQ(asked.Count("/srv/data/upper"), 0);
+  EXPECT_EQ(asked.Count("/usr"), 0);
 }
 
 // A mount whose call of an earlier run still waits is not asked again while

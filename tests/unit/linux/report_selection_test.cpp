@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -142,6 +144,89 @@ std::vector<std::string> JsonRows(const std::string& report) {
   return rows;
 }
 
+// The rows of a report on the case's folder, then the sum row, or kSumsTheRows
+// where the sum row is the sum of every row shown (the system's own mounts
+// beside the case's too).
+const std::string kSumsTheRows = "the sum of the rows";
+
+std::vector<std::string> RowsOnFolder(const std::vector<std::string>& rows,
+                                      const std::string& folder) {
+  if (rows.empty()) return rows;
+  std::vector<std::string> onFolder;
+  std::vector<long> sums(3, 0);
+  const auto figures = [](const std::string& row) {
+    std::istringstream words(row);
+    std::vector<std::string> all{std::istream_iterator<std::string>(words), {}};
+    std::vector<long> last;
+    for (std::size_t i = all.size() >= 3 ? all.size() - 3 : 0; i < all.size(); ++i) {
+      last.push_back(std::atol(all[i].c_str()));  // "0,500" counts as the 0 the sums count
+    }
+    return last;
+  };
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+    if (rows[i].find(" " + folder + "/") != std::string::npos) onFolder.push_back(rows[i]);
+    const std::vector<long> row = figures(rows[i]);
+    for (std::size_t f = 0; f < row.size() && row.size() == 3; ++f) sums[f] += row[f];
+  }
+  onFolder.push_back(figures(rows.back()) == sums ? kSumsTheRows : rows.back());
+  return onFolder;
+}
+
+// Runs each invocation, as text and with --json, in a private mount
+// namespace with only the system's mounts beside those `setup` makes in the
+// case's folder (its working directory), then `cleanup`, whose output is the
+// script's (private_mounts' status 77: no namespace here); checks each
+// invocation's status, standard error and rows. `onFolder`: only the rows on
+// the folder are compared, and the sum row with the sum of all rows.
+void CheckInvocations(const std::string& folder, const std::string& setup,
+                      const std::string& cleanup, const std::string& cleanupOutput,
+                      const std::vector<Invocation>& invocations, bool onFolder) {
+  std::string script =
+      "cd " + folder + " && mkdir -m 700 run && " + setup +
+      "run() { HOME=/nonexistent XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$PWD/run timeout 20 " + kReport +
+      " --english \"$@\"; }; ";
+  for (std::size_t i = 0; i < invocations.size(); ++i) {
+    const std::string arguments =
+        Replaced(Replaced(invocations[i].arguments, "ALL", kAll), "D/", folder + "/");
+    const std::string n = std::to_string(i);
+    script += "run " + arguments + " >" + n + ".out 2>" + n + ".err; echo $? >" + n + ".status; ";
+    script += "run --json " + arguments + " >" + n + ".json 2>/dev/null; ";
+  }
+  script += cleanup;
+  // A namespace with only the system's mounts beside the case's own (see
+  // private_mounts): nothing else mounted on the machine changes the rows.
+  const std::string fileSystem = VOLARIK_STALLING_FS;
+  const CommandResult result = RunShell(std::string(VOLARIK_PRIVATE_MOUNTS) + " --keep " + kReport +
+                                        (fileSystem.empty() ? "" : " --keep " + fileSystem) +
+                                        " sh -c '" + Replaced(script, "'", "'\\''") + "' 2>&1");
+  if (result.status == 77) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << result.output;
+  }
+  EXPECT_EQ(result.output, cleanupOutput);
+  const auto shown = [&](const std::vector<std::string>& rows) {
+    return onFolder ? RowsOnFolder(rows, folder) : rows;
+  };
+  for (std::size_t i = 0; i < invocations.size(); ++i) {
+    const Invocation& invocation = invocations[i];
+    const std::string n = std::to_string(i);
+    std::vector<std::string> rows;
+    for (const std::string& row : invocation.rows)
+      rows.push_back(Replaced(row, "D/", folder + "/"));
+    const std::string& arguments = invocation.arguments;
+    EXPECT_EQ(FileText(folder + "/" + n + ".status"), std::to_string(invocation.status) + "\n")
+        << arguments;
+    EXPECT_EQ(FileText(folder + "/" + n + ".err"), Replaced(invocation.errors, "D/", folder + "/"))
+        << arguments;
+    EXPECT_EQ(shown(TextRows(FileText(folder + "/" + n + ".out"))), rows) << arguments;
+    if (invocation.status != 2) {
+      EXPECT_EQ(shown(JsonRows(FileText(folder + "/" + n + ".json"))), rows)
+          << "--json " << arguments;
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 // Mounts in this table order: D/live (FUSE, answers), D/b (tmpfs, 4 MB),
 // D/a (tmpfs, 8 MB, with a folder and a file), D/bind (a bind of D/a/sub),
 // D/dead (FUSE, statfs never answers), D/hung (FUSE, neither statfs nor a
@@ -154,11 +239,8 @@ TEST(ReportSelection, PathsTypesAndOrderOnMountsOfANamespace) {
     GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
   }
   char base[] = "/tmp/volarik-selection-XXXXXX";
-  const std::string folder = ::mkdtemp(base);
-  const std::vector<Invocation> invocations = Invocations();
-  std::string script =
-      "cd " + folder +
-      " && mkdir live a b bind dead hung && mkdir -m 700 run && "
+  const std::string setup =
+      "mkdir live a b bind dead hung && "
       "echo answer >mode-live && echo dead >mode-dead && echo hung >mode-hung && pids= && "
       "mount_fuse() { " +
       fileSystem +
@@ -166,50 +248,62 @@ TEST(ReportSelection, PathsTypesAndOrderOnMountsOfANamespace) {
       "for t in $(seq 300); do grep -q \" $PWD/$1 \" /proc/self/mountinfo && return; sleep 0.1; "
       "done; }; mount_fuse live && mount -t tmpfs -o size=4m volarik-b b && "
       "mount -t tmpfs -o size=8m volarik-a a && mkdir a/sub && : >a/file && "
-      "mount --bind a/sub bind && mount_fuse dead && mount_fuse hung && ln -s b link && "
-      "run() { HOME=/nonexistent XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$PWD/run timeout 20 " +
-      kReport + " --english \"$@\"; }; ";
-  for (std::size_t i = 0; i < invocations.size(); ++i) {
-    const std::string arguments =
-        Replaced(Replaced(invocations[i].arguments, "ALL", kAll), "D/", folder + "/");
-    const std::string n = std::to_string(i);
-    script += "run " + arguments + " >" + n + ".out 2>" + n + ".err; echo $? >" + n + ".status; ";
-    script += "run --json " + arguments + " >" + n + ".json 2>/dev/null; ";
-  }
+      "mount --bind a/sub bind && mount_fuse dead && mount_fuse hung && ln -s b link && ";
   // Killed, the FUSE daemons end every call still waiting on them.
-  script +=
+  const std::string cleanup =
       "kill -9 $pids; umount -l live dead hung; umount bind a b; "
       "for t in $(seq 300); do n=0; for p in $(pgrep -x volarik-asker); do "
       "{ tr \"\\0\" \"\\n\" </proc/$p/environ; } 2>/dev/null | grep -qx "
       "\"XDG_RUNTIME_DIR=$PWD/run\" && "
       "n=$((n+1)); done; [ $n = 0 ] && break; sleep 0.1; done; echo left $n";
-  // A namespace with only the system's mounts beside the case's own (see
-  // private_mounts): nothing else mounted on the machine changes the rows.
-  const CommandResult result =
-      RunShell(std::string(VOLARIK_PRIVATE_MOUNTS) + " --keep " + kReport + " --keep " +
-               fileSystem + " sh -c '" + Replaced(script, "'", "'\\''") + "' 2>&1");
-  if (result.status == 77) {
-    std::filesystem::remove_all(folder);
-    GTEST_SKIP() << result.output;
-  }
-  EXPECT_EQ(result.output, "left 0\n");
-  for (std::size_t i = 0; i < invocations.size(); ++i) {
-    const Invocation& invocation = invocations[i];
-    const std::string n = std::to_string(i);
-    std::vector<std::string> rows;
-    for (const std::string& row : invocation.rows)
-      rows.push_back(Replaced(row, "D/", folder + "/"));
-    const std::string& arguments = invocation.arguments;
-    EXPECT_EQ(FileText(folder + "/" + n + ".status"), std::to_string(invocation.status) + "\n")
-        << arguments;
-    EXPECT_EQ(FileText(folder + "/" + n + ".err"), Replaced(invocation.errors, "D/", folder + "/"))
-        << arguments;
-    EXPECT_EQ(TextRows(FileText(folder + "/" + n + ".out")), rows) << arguments;
-    if (invocation.status != 2) {
-      EXPECT_EQ(JsonRows(FileText(folder + "/" + n + ".json")), rows) << "--json " << arguments;
-    }
-  }
-  std::filesystem::remove_all(folder);
+  CheckInvocations(::mkdtemp(base), setup, cleanup, "left 0\n", Invocations(), false);
+}
+
+// Union mounts in this table order: D/ov over a layer on D/up (tmpfs, 8 MB);
+// D/ov2 over a layer on a tmpfs of 4 MB that D/hid (tmpfs, 2 MB) now covers;
+// D/ov3 over one on a tmpfs of 6 MB that D/hid2 (tmpfs, 3 MB) covers, which
+// has a folder of the layer's name. A union mount is left out only where
+// the file system its layer lies on is shown, after the types: its space is
+// in one row, never in two or none. Needs root.
+TEST(ReportSelection, AUnionMountIsLeftOutOnlyBesideItsLayersFileSystem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const std::string up = "tmpfs D/up 8 0 8";
+  const std::string hid = "tmpfs D/hid 2 0 2";
+  const std::string hid2 = "tmpfs D/hid2 3 0 3";
+  const std::string ov = "overlay D/ov 8 0 8";
+  const std::string ov2 = "overlay D/ov2 4 0 4";
+  const std::string ov3 = "overlay D/ov3 6 0 6";
+  const std::vector<Invocation> invocations = {
+      {"", {up, ov2, hid, ov3, hid2, kSumsTheRows}, "", 0},
+      {"-t overlay", {ov, ov2, ov3, kSumsTheRows}, "", 0},
+      {"-x tmpfs", {ov, ov2, ov3, kSumsTheRows}, "", 0},
+      {"-x ramdisk", {ov, ov2, ov3, kSumsTheRows}, "", 0},
+      {"-t tmpfs", {up, hid, hid2, kSumsTheRows}, "", 0},
+      {"-t overlay -t ramdisk", {up, ov2, hid, ov3, hid2, kSumsTheRows}, "", 0},
+      {"--sort=total -t overlay,tmpfs", {hid, hid2, ov2, ov3, up, kSumsTheRows}, "", 0},
+      {"D/ov D/up", {up, ov, kSumsTheRows}, "", 0},
+  };
+  char base[] = "/tmp/volarik-union-XXXXXX";
+  const std::string layers = "lowerdir=$PWD/low,upperdir=$PWD/";
+  const std::string setup =
+      "mkdir low up hid hid2 ov ov2 ov3 && "
+      "mount -t tmpfs -o size=8m volarik-up up && mkdir up/u up/w && "
+      "mount -t overlay -o " +
+      layers +
+      "up/u,workdir=$PWD/up/w volarik-ov ov && "
+      "mount -t tmpfs -o size=4m volarik-hid hid && mkdir hid/u hid/w && "
+      "mount -t overlay -o " +
+      layers +
+      "hid/u,workdir=$PWD/hid/w volarik-ov2 ov2 && "
+      "mount -t tmpfs -o size=2m volarik-cover hid && "
+      "mount -t tmpfs -o size=6m volarik-hid2 hid2 && mkdir hid2/u hid2/w && "
+      "mount -t overlay -o " +
+      layers +
+      "hid2/u,workdir=$PWD/hid2/w volarik-ov3 ov3 && "
+      "mount -t tmpfs -o size=3m volarik-cover2 hid2 && mkdir hid2/u && ";
+  const std::string cleanup =
+      "umount ov ov2 ov3 && umount hid hid2 && umount hid hid2 up && echo unmounted";
+  CheckInvocations(::mkdtemp(base), setup, cleanup, "unmounted\n", invocations, true);
 }
 
 }  // namespace
