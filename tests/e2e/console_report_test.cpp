@@ -1,3 +1,4 @@
+#include <map>
 #include <sstream>
 
 #include "program_test.h"
@@ -331,63 +332,14 @@ TEST_F(ReportOnAFullDisk, AShortWriteSaysNoSpaceIsLeft) {
   EXPECT_EQ(attributes.nFileSizeLow, kPage) << "the room that was left is used";
 }
 
-// The session labels A:, G: and N: outside every ANSI code page.
-class UnicodeNames : public ProgramTest {
- protected:
-  static constexpr const char* kGroesse =
-      "Gr\xC3\xB6\xC3\x9F"
-      "e";
-  static constexpr const char* kDaten = "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
-  static constexpr const char* kDatenPlatte = "\xE6\x95\xB0\xE6\x8D\xAE\xE7\x9B\x98";
-  void SetUp() override {
-    ProgramTest::SetUp();
-    SKIP_UNLESS_DRIVES_OF_FIXED_SIZES();
-    settings_key::SetString("floppies", kEin);
-  }
-};
-
-TEST_F(UnicodeNames, ShowInFullInTheWindowTheTableAndTheJson) {
-  Volarik program;
-  ASSERT_TRUE(program.Started());
-  const auto rows = program.Rows();
-  ASSERT_GE(rows.size(), 6u);
-  EXPECT_EQ(rows[0][0], kGroesse);
-  EXPECT_EQ(rows[4][0], kDaten);
-  EXPECT_EQ(rows[5][0], kDatenPlatte);
-
-  const ReportRun table = RunReport("--english");
-  EXPECT_EQ(table.status, 0u);
-  const auto lines = WordsOfLines(table.output);
-  ASSERT_GE(lines.size(), 7u) << table.output;
-  EXPECT_EQ(lines[1].front(), kGroesse);
-  EXPECT_EQ(lines[5].front(), kDaten);
-  EXPECT_EQ(lines[6].front(), kDatenPlatte);
-
-  const ReportRun json = RunReport("--json");
-  EXPECT_EQ(json.status, 0u);
-  for (const char* name : {kGroesse, kDaten, kDatenPlatte}) {
-    EXPECT_NE(json.output.find(std::string("\"name\": \"") + name + "\""), std::string::npos)
-        << json.output;
-  }
-}
-
-// B:'s label, as the session wrote it, has every kind of invisible mark:
+// The session labels A:, G: and N: outside every ANSI code page (with the
+// drives of fixed sizes), and B: with every kind of invisible mark:
 // zero-width space, left-to-right and right-to-left marks, line and
 // paragraph separators, byte-order mark, right-to-left override and a C1
 // control, then an emoji. The case gives B: a disk.
-class InvisibleMarks : public ProgramTest {
+class SessionNames : public ProgramTest {
  protected:
   static constexpr const char* kFolder = "C:\\volarik\\floppy-b";
-  static constexpr const char* kLabel =
-      "a\xE2\x80\x8B"
-      "b\xE2\x80\x8E"
-      "c\xE2\x80\x8F"
-      "d\xE2\x80\xA8"
-      "e\xE2\x80\xA9"
-      "f\xEF\xBB\xBFg\xE2\x80\xAEh\xC2\x85i\xF0\x9F\x98\x80";
-  static constexpr const char* kShown =
-      "a\\342\\200\\213b\\342\\200\\216c\\342\\200\\217d\\342\\200\\250e\\342\\200\\251"
-      "f\\357\\273\\277g\\342\\200\\256h\\302\\205i\xF0\x9F\x98\x80";
   void SetUp() override {
     ProgramTest::SetUp();
     settings_key::SetString("floppies", kEin);
@@ -399,26 +351,71 @@ class InvisibleMarks : public ProgramTest {
   }
 };
 
-// The list shows B:'s label escaped as the report does, so that the
-// override cannot reverse the row; the JSON keeps the label exact.
-TEST_F(InvisibleMarks, ShowEscapedInTheListAndTheTableAndExactInTheJson) {
+// The name shown beside each drive letter: the first cell of a list's row,
+// or the first word of a table's line, that holds the letter.
+std::map<std::string, std::string> NamesByLetter(
+    const std::vector<std::vector<std::string>>& rows) {
+  std::map<std::string, std::string> names;
+  for (const auto& row : rows) {
+    for (const std::string& text : row) {
+      if (text.size() == 2 && text[1] == ':' && text[0] >= 'A' && text[0] <= 'Z') {
+        names.emplace(text, row.front());
+      }
+    }
+  }
+  return names;
+}
+
+// Each name is shown in full in the window's list and the report's table,
+// its invisible marks escaped alike (so that the override cannot reverse the
+// row), and exact in the JSON.
+TEST_F(SessionNames, ShowInTheListAndTheTableAsTheyAreAndExactInTheJson) {
+  struct Case {
+    const char* drive;
+    const char* shown;  // in the list and the table
+    const char* exact;  // in the JSON
+    bool fixedSizes;    // labelled only with the drives of fixed sizes
+  };
+  const char* groesse =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
+  const char* daten = "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
+  const char* datenPlatte = "\xE6\x95\xB0\xE6\x8D\xAE\xE7\x9B\x98";
+  const Case cases[] = {
+      {"A:", groesse, groesse, true},
+      {"B:",
+       "a\\342\\200\\213b\\342\\200\\216c\\342\\200\\217d\\342\\200\\250e\\342\\200\\251"
+       "f\\357\\273\\277g\\342\\200\\256h\\302\\205i\xF0\x9F\x98\x80",
+       "a\xE2\x80\x8B"
+       "b\xE2\x80\x8E"
+       "c\xE2\x80\x8F"
+       "d\xE2\x80\xA8"
+       "e\xE2\x80\xA9"
+       "f\xEF\xBB\xBFg\xE2\x80\xAEh\xC2\x85i\xF0\x9F\x98\x80",
+       false},
+      {"G:", daten, daten, true},
+      {"N:", datenPlatte, datenPlatte, true},
+  };
   Volarik program;
   ASSERT_TRUE(program.Started());
-  const auto rows = program.Rows();
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[1][2], "B:");
-  EXPECT_EQ(rows[1][0], kShown);
-
+  const std::map<std::string, std::string> inTheList = NamesByLetter(program.Rows());
   const ReportRun table = RunReport("--english");
   EXPECT_EQ(table.status, 0u);
-  const auto lines = WordsOfLines(table.output);
-  ASSERT_GE(lines.size(), 3u) << table.output;
-  EXPECT_EQ(lines[2].front(), kShown);
-
+  const std::map<std::string, std::string> inTheTable = NamesByLetter(WordsOfLines(table.output));
   const ReportRun json = RunReport("--json");
   EXPECT_EQ(json.status, 0u);
-  EXPECT_NE(json.output.find(std::string("\"name\": \"") + kLabel + "\""), std::string::npos)
-      << json.output;
+  for (const Case& c : cases) {
+    if (c.fixedSizes && !DrivesOfFixedSizes()) continue;
+    const auto listed = inTheList.find(c.drive);
+    ASSERT_NE(listed, inTheList.end()) << c.drive;
+    EXPECT_EQ(listed->second, c.shown) << c.drive;
+    const auto tabled = inTheTable.find(c.drive);
+    ASSERT_NE(tabled, inTheTable.end()) << c.drive << "\n" << table.output;
+    EXPECT_EQ(tabled->second, c.shown) << c.drive;
+    EXPECT_NE(json.output.find(std::string("\"name\": \"") + c.exact + "\""), std::string::npos)
+        << c.drive << "\n"
+        << json.output;
+  }
 }
 
 // Terminal cells of the session's names: two for each character from
@@ -435,7 +432,7 @@ std::size_t CellsOf(const std::string& text) {
 // Each row of the table lines up with the header whatever its label: Latin,
 // Cyrillic and CJK (with drives of fixed sizes) and B:'s emoji. Its file
 // system starts under "Format", and its last figure ends under "free".
-TEST_F(InvisibleMarks, EveryRowOfTheTableLinesUpWithTheHeader) {
+TEST_F(SessionNames, EveryRowOfTheTableLinesUpWithTheHeader) {
   Volarik program;
   ASSERT_TRUE(program.Started());
   const auto rows = program.Rows();
