@@ -12,9 +12,11 @@
 
 namespace {
 
-std::string Padded(const std::string& text, std::size_t width, bool right) {
-  const std::string padding(width - std::min(width, DisplayWidth(text)), ' ');
-  return right ? padding + text : text + padding;
+void AppendPadded(std::string& out, const std::string& text, std::size_t width, bool right) {
+  const std::size_t padding = width - std::min(width, DisplayWidth(text));
+  if (right) out.append(padding, ' ');
+  out += text;
+  if (!right) out.append(padding, ' ');
 }
 
 // The bytes of `clusters` clusters of the counts: exact below 2^64, past
@@ -34,33 +36,31 @@ nlohmann::ordered_json BytesOf(std::uint32_t clusters, const ClusterCounts& coun
 
 std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
                              Language language, const ReportStyle& style) {
-  std::vector<std::array<std::string, kColumnCount>> cells;
-  for (const auto& row : table.rows) {
-    auto& shown = cells.emplace_back();
-    for (int column = 0; column < kColumnCount; ++column) {
-      shown[column] = ShownName(row.cells[column], NameView::Terminal);
-    }
-  }
+  // The shown cells are made again for their lines rather than held: at
+  // thousands of drives a copy of the table costs more than that.
+  const auto shown = [](const std::string& cell) { return ShownName(cell, NameView::Terminal); };
   std::array<std::size_t, kColumnCount> widths{};
   for (int column = 0; column < kColumnCount; ++column) {
     widths[column] = DisplayWidth(LookupText(kColumns[column].header, language));
-    for (const auto& row : cells)
-      widths[column] = std::max(widths[column], DisplayWidth(row[column]));
   }
-  const auto line = [&](const auto& cellOf) {
-    std::string text;
+  for (const auto& row : table.rows) {
     for (int column = 0; column < kColumnCount; ++column) {
-      if (column > 0) text += "  ";
-      text += Padded(cellOf(column), widths[column],
-                     kColumns[column].alignments.textReport == ColumnAlignment::Right);
+      widths[column] = std::max(widths[column], DisplayWidth(shown(row.cells[column])));
     }
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text + "\n";
+  }
+  std::string report;
+  const auto line = [&](const auto& cellOf) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (column > 0) report += "  ";
+      AppendPadded(report, cellOf(column), widths[column],
+                   kColumns[column].alignments.textReport == ColumnAlignment::Right);
+    }
+    report.erase(report.find_last_not_of(' ') + 1);
+    report += '\n';
   };
-  std::string report =
-      line([&](int column) { return std::string(LookupText(kColumns[column].header, language)); });
-  for (const auto& row : cells) {
-    report += line([&](int column) { return row[column]; });
+  line([&](int column) { return std::string(LookupText(kColumns[column].header, language)); });
+  for (const auto& row : table.rows) {
+    line([&](int column) { return shown(row.cells[column]); });
   }
 
   const std::int64_t total = std::max<std::int64_t>(totals.totalMB, 0);

@@ -124,7 +124,9 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   int row = 0;
   std::array<std::int64_t, kColumnCount> sums = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
-  for (const ListedDrive& listed : WithoutRepeatedSpace(drives.ListDrives(firstDrive))) {
+  const std::vector<ListedDrive> listedDrives = WithoutRepeatedSpace(drives.ListDrives(firstDrive));
+  host.ExpectRows(listedDrives.size() + 1);  // and the sum row
+  for (const ListedDrive& listed : listedDrives) {
     const std::string& root = listed.root;
     const DriveAnswers& drive = listed.answers;
     const DriveImage image =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "survey/drive_answers.h"
@@ -22,6 +23,9 @@ class ScanHost {
   // and the window's size where the user can change it.
   virtual void SaveColumnWidthsAndWindowSize() = 0;
   virtual void DeleteAllRows() = 0;
+  // The number of rows the scan is about to insert, for a host that can make
+  // room for them at once.
+  virtual void ExpectRows(std::size_t /*rows*/) {}
   virtual void InsertRow(int row, const std::string& name, DriveImage image) = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
   // Waits until the user has closed the box.

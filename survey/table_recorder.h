@@ -26,6 +26,7 @@ class TableRecorder : public ScanHost {
   void ShowStatus(const char*) override {}
   void SaveColumnWidthsAndWindowSize() override {}
   void DeleteAllRows() override { rows.clear(); }
+  void ExpectRows(std::size_t count) override { rows.reserve(count); }
   void InsertRow(int row, const std::string& name, DriveImage image) override {
     Row inserted;
     inserted.cells[0] = name;

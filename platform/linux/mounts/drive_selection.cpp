@@ -236,14 +236,20 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
 
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts) {
   DriveSelection selection;
+  selection.drives.reserve(mounts.size());
   std::unordered_set<std::string_view> points;
+  points.reserve(mounts.size());
   for (const MountEntry* mount : mounts) {
     if (!points.insert(mount->target).second) continue;
     selection.drives.push_back(
         {*mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
   }
-  std::stable_partition(selection.drives.begin(), selection.drives.end(),
-                        [](const LinuxDrive& drive) { return drive.floppy; });
+  // The floppies first; a partition of thousands of drives with none would
+  // copy all of them for nothing.
+  const auto floppy = [](const LinuxDrive& drive) { return drive.floppy; };
+  if (std::any_of(selection.drives.begin(), selection.drives.end(), floppy)) {
+    std::stable_partition(selection.drives.begin(), selection.drives.end(), floppy);
+  }
   return selection;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <map>
 
 #include "platform/linux/mounts/path_mounts.h"
 #include "survey/drive_type.h"
@@ -24,6 +25,9 @@ MountSurvey::MountSurvey(Options options) {
   const Kept kept =
       options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
   selection_ = OrderDrives(kept.mounts, options.facts);
+  driveOf_.reserve(selection_.drives.size());
+  spaces_.reserve(selection_.drives.size());
+  spaceOf_.reserve(selection_.drives.size());
   for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
     const std::string& target = selection_.drives[i].mount.target;
     driveOf_.emplace(target, i);
@@ -75,6 +79,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // (a stale entry of the table) is left out, as df does.
   Kept kept;
   std::unordered_map<dev_t, const MountEntry*> keptOfDevice;
+  kept.space.reserve(candidates.size());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = &answers.answers[i];
     const auto outcome = answer->outcome;

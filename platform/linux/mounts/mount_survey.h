@@ -3,7 +3,6 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +63,10 @@ class MountSurvey : public DriveQueries {
 
   MountSurvey();
   explicit MountSurvey(Options options);
+  // Moved, never copied: the drives are found by views of their own mount
+  // points.
+  MountSurvey(MountSurvey&&) = default;
+  MountSurvey& operator=(MountSurvey&&) = default;
 
   const DriveSelection& Selection() const { return selection_; }
   // False when the mount table could not be read: then there are no drives.
@@ -104,9 +107,9 @@ class MountSurvey : public DriveQueries {
 
   DriveSelection selection_;
   bool mountTableRead_ = false;
-  std::vector<std::optional<MountSpace>> spaces_;  // by drive
-  std::vector<std::string> spaceOf_;               // by drive: ListedDrive::spaceOf
-  std::map<std::string, std::size_t> driveOf_;     // by mount point
+  std::vector<std::optional<MountSpace>> spaces_;              // by drive
+  std::vector<std::string> spaceOf_;                           // by drive: ListedDrive::spaceOf
+  std::unordered_map<std::string_view, std::size_t> driveOf_;  // by mount point
   std::vector<PathError> pathErrors_;
   AskedFile file_;
   std::string problem_;
