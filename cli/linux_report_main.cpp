@@ -46,6 +46,7 @@ class LinuxReport : public ReportPlatform {
     return failures;
   }
   int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
+  bool DrivesAsked() const override { return !drives_ || drives_->AskerStarted(); }
   // Read by the survey: Drives() comes first.
   Registry& Store() override { return *store_; }
   Language UnstoredLanguage() const override { return LanguageOfEnvironment(); }

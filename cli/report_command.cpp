@@ -49,8 +49,8 @@ constexpr const char* kUsage =
     "ramdisk; in any case, several at once separated by commas.\n"
     "\n"
     "Exit status: 0; 1 when the output cannot be written, the drives cannot be listed,\n"
-    "there is none to show or a PATH cannot be resolved; 2 for a wrong option, TYPE or\n"
-    "sort key.\n"
+    "there is none to show, not one could be asked for its space (no process could be\n"
+    "had) or a PATH cannot be resolved; 2 for a wrong option, TYPE or sort key.\n"
     "\n"
     "Options:\n"
     "  -t, --type=TYPE          only file systems of TYPE; give it again for more\n"
@@ -159,7 +159,7 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   for (const PathFailure& failure : failures) {
     std::fprintf(stderr, "volarik-report: %s: %s\n", failure.path.c_str(), failure.reason.c_str());
   }
-  const int status = failures.empty() ? 0 : 1;
+  const int status = failures.empty() && platform.DrivesAsked() ? 0 : 1;
   // Only the sum row: nothing to show, as df says.
   if (table.rows.size() <= 1) {
     if (failures.empty()) std::fputs("volarik-report: no file system to show\n", stderr);

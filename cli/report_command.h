@@ -29,6 +29,10 @@ class ReportPlatform {
   virtual std::vector<PathFailure> PathFailures() { return {}; }
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
+  // False when the drives were listed but not one could be asked for its
+  // figures (no process could be had to ask them): the table shows them
+  // without, and the run fails.
+  virtual bool DrivesAsked() const { return true; }
   // The settings store, only read, once the drives are asked for (where
   // the settings file is read under the same deadline).
   virtual Registry& Store() = 0;
@@ -45,6 +49,6 @@ class ReportPlatform {
 
 // The command: its options, the scan, the table or the JSON document, and
 // the exit status (0; 1 for an error the system gave, with a line on
-// standard error, also when there is no drive at all or a path cannot be
-// resolved; 2 for a wrong option, type or sort key).
+// standard error, also when there is no drive at all, none could be asked
+// or a path cannot be resolved; 2 for a wrong option, type or sort key).
 int RunReportCommand(int argc, char** argv, ReportPlatform& platform);

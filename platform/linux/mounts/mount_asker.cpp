@@ -268,6 +268,12 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   }
   ends[0] = Above(ends[0]);
   ends[1] = Above(ends[1]);
+  if (ends[0] < 0 || ends[1] < 0) {
+    const int error = errno;
+    if (ends[0] >= 0) ::close(ends[0]);
+    if (ends[1] >= 0) ::close(ends[1]);
+    return fail("cannot prepare the asking", error);
+  }
   pid_t child = 0;
   int error = 0;
   if (options.fork) {
@@ -286,6 +292,7 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
                     : "cannot start a thread to ask the mounts",
                 error);
   }
+  asked.started = true;
 
   // Until the asker has ended (its end of the pair closes with it), or the
   // deadline.

@@ -90,6 +90,9 @@ struct AskedMounts {
   // What kept mounts from being asked (no process or thread could be
   // made), for the user; empty when nothing did.
   std::string problem;
+  // An asker took the asking (whatever it could answer); false when none
+  // could be had, and nothing was asked at all.
+  bool started = false;
 };
 
 // Asks every mount for its space and reads the file, in an asker process

@@ -214,6 +214,7 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts, const Option
   AskedMounts answers = AskMountsWithin(asking, asker);
   file_ = std::move(answers.file);
   problem_ = answers.problem;
+  askerStarted_ = answers.started;
   return answers;
 }
 

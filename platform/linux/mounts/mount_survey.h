@@ -76,6 +76,8 @@ class MountSurvey : public DriveQueries {
   const AskedFile& File() const { return file_; }
   // What kept mounts from being asked, for the user; empty when nothing did.
   const std::string& Problem() const { return problem_; }
+  // False when no asker could be had: then no mount was asked at all.
+  bool AskerStarted() const { return askerStarted_; }
   // The drive on this mount point, or null.
   const LinuxDrive* DriveOf(const std::string& mountPoint) const;
   // The free-space answer of a drive, as the scan got it.
@@ -113,6 +115,7 @@ class MountSurvey : public DriveQueries {
   std::vector<PathError> pathErrors_;
   AskedFile file_;
   std::string problem_;
+  bool askerStarted_ = false;
 };
 
 // Names a mount's claim: its id and device, and what else tells one mount

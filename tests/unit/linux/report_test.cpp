@@ -387,25 +387,43 @@ TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
-// Where no process can be made (a user at the limit of processes), the
-// report says so, shows every mount without figures and the defaults, and
-// ends with status 0. Needs root to run as another user.
-TEST(ReportCommand, NoAskerToBeHadIsSaid) {
-  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0 ||
-      ::access("/usr/bin/prlimit", X_OK) != 0) {
-    GTEST_SKIP() << "needs root, setpriv and prlimit";
+// Where no asker can be had (a user at the limit of processes; so few
+// descriptors that none is left above the asker's own to hand it), the
+// report says why, and so of the settings, shows every mount without figures
+// and fails. The limit of processes needs root to run as another user.
+TEST(ReportCommand, NoAskerToBeHadIsSaidAndFails) {
+  struct Case {
+    const char* limit;
+    const char* reason;  // of the asking, and of the settings
+  };
+  const Case cases[] = {
+      {"setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1:1 --",
+       "cannot start the asker: Resource temporarily unavailable"},
+      {"prlimit --nofile=5", "cannot prepare the asking: Too many open files"},
+      {"prlimit --nofile=6", "cannot prepare the asking: Too many open files"},
+  };
+  if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "needs prlimit";
+  for (const Case& c : cases) {
+    if (std::string(c.limit).rfind("setpriv", 0) == 0 &&
+        (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)) {
+      continue;
+    }
+    const std::string reason = std::string(c.reason).substr(std::string(c.reason).find(": ") + 2);
+    // (A sanitizer build's leak check needs a thread of its own at the end.)
+    const CommandResult result = RunCommand(
+        std::string(c.limit) +
+        " env ASAN_OPTIONS=detect_leaks=0 HOME=/nonexistent "
+        "XDG_CONFIG_HOME= " +
+        kReport +
+        " --english 2>&1 >/tmp/volarik-unasked-$$; echo status: $?; "
+        "echo root: $(grep -c \" /$\" /tmp/volarik-unasked-$$); rm /tmp/volarik-unasked-$$");
+    EXPECT_EQ(result.output,
+              std::string("volarik-report: ") + c.reason +
+                  "\nvolarik-report: cannot read the settings: "
+                  "/nonexistent/.config/volarik/registry.reg: no asker could read it (" +
+                  reason + "); the default settings are used\nstatus: 1\nroot: 1\n")
+        << c.limit;
   }
-  // (A sanitizer build's leak check needs a thread of its own at the end.)
-  const CommandResult result = RunCommand(
-      "setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=1:1 -- env "
-      "ASAN_OPTIONS=detect_leaks=0 HOME=/nonexistent XDG_CONFIG_HOME= " +
-      kReport + " --english 2>&1 >/dev/null");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            "volarik-report: cannot start the asker: Resource temporarily unavailable\n"
-            "volarik-report: cannot read the settings: "
-            "/nonexistent/.config/volarik/registry.reg: no asker could read it (Resource "
-            "temporarily unavailable); the default settings are used\n");
 }
 
 // Without a readable mount table there is nothing to report: an error, not
@@ -437,15 +455,6 @@ TEST(ReportCommand, NoFileSystemAtAllIsAnError) {
     EXPECT_EQ(result.status, 1) << options;
     EXPECT_EQ(result.output, "volarik-report: no file system to show\n") << options;
   }
-}
-
-// With so few descriptors allowed that none is left above the asker's own,
-// the report says so, not that an argument was wrong.
-TEST(ReportCommand, TooFewDescriptorsAreSaidAsSuch) {
-  const CommandResult result = RunCommand("HOME=/nonexistent XDG_CONFIG_HOME= prlimit --nofile=5 " +
-                                          kReport + " --english 2>&1 >/dev/null");
-  EXPECT_THAT(result.output, HasSubstr(": Too many open files\n")) << result.output;
-  EXPECT_THAT(result.output, Not(HasSubstr("Invalid argument"))) << result.output;
 }
 
 // A settings file that cannot be read is said on standard error; the table
