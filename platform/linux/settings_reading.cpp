@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/linux/mounts/mount_claim.h"
+#include "platform/linux/mounts/mount_survey.h"
 #include "survey/drive_queries.h"
 
 RegistryFile::Text SettingsTextOf(const AskedFile& file) {
@@ -33,8 +35,16 @@ RegistryFile::TextReader SettingsReaderWithinDeadline() {
     Asking asking;
     asking.file = path;
     asking.largestFile = RegistryFile::kLargest;
+    // Claimed as the report's read of it is, so that the two leave one
+    // asker between them where the file's file system does not answer.
+    if (const auto table = ReadMountTable()) {
+      const FileClaim claim = FileClaimOf(CandidateMounts(*table), path);
+      asking.fileClaimKey = claim.key;
+      asking.fileMayStall = claim.mayStall;
+    }
     AskerOptions options;
     options.program = DefaultAskerProgram();
+    options.claims = kClaimSpace;
     options.timeout = kScanDeadline;
     AskedMounts asked = AskMountsWithin(asking, options);
     if (!asked.problem.empty()) {

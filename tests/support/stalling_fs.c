@@ -9,6 +9,8 @@
 //   broken   statfs fails with EIO
 //   answer   statfs answers at once
 //   huge     statfs answers at once for 2^72 bytes, half of them free
+// Each request it keeps (in dead, hung and slow mode) adds a line to
+// MODE_FILE.held, so that a case can count the calls that reached it.
 // Wine's server asks statfs once per device when a drive is first opened; it is
 // always answered, since a stalled server would stall every program of the
 // prefix, where on Windows only the calling thread waits. A program whose
@@ -46,8 +48,18 @@ static int IsWineServer(pid_t pid) {
   return length > 0 && strstr(commandLine, "wineserver") != NULL;
 }
 
+static void CountHeld(void) {
+  char path[4096];
+  snprintf(path, sizeof(path), "%s.held", modeFile);
+  FILE* file = fopen(path, "a");
+  if (file == NULL) return;
+  fputs("held\n", file);
+  fclose(file);
+}
+
 // Until the program's request is interrupted (it ends): 0, or -EINTR then.
 static int Stall(void) {
+  CountHeld();
   const struct timespec tick = {0, 10 * 1000 * 1000};
   while (!fuse_interrupted()) nanosleep(&tick, NULL);
   return -EINTR;
@@ -91,6 +103,7 @@ static int StatFileSystem(const char* path, struct statvfs* info) {
     if (strcmp(mode, "broken") == 0) return -EIO;
     if (strcmp(mode, "hung") == 0) return Stall();
     const int stalls = strcmp(mode, "dead") == 0 || strcmp(mode, "slow") == 0;
+    if (stalls) CountHeld();
     const struct timespec tick = {0, 10 * 1000 * 1000};
     for (int waited = 0; stalls && !(strcmp(mode, "slow") == 0 && waited >= 5000); waited += 10) {
       if (fuse_interrupted()) return -EINTR;

@@ -26,7 +26,9 @@ int main() {
   }
   ::close(kAreaDescriptor);
   const StatvfsFunction query = ::statvfs;
-  AskEveryMount(area, nullptr, query, kTextDescriptor);
+  // Calls that only other runs wait for are not this asker's to keep: it
+  // ends, and they with it.
+  AskEveryMount(area, nullptr, query, kTextDescriptor, [] { ::_exit(0); });
   // No destructor or exit handler of a library runs: nothing is left to do.
   ::_exit(0);
 }

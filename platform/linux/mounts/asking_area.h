@@ -39,14 +39,15 @@ inline constexpr std::uint32_t kThreadsFailed = 1;
 
 struct AskingHeader {
   std::uint32_t magic = 0;
-  std::uint32_t count = 0;       // slots, which follow the header
-  std::uint32_t textPath = 0;    // offset of a file to read whole; 0 for none
-  std::uint32_t flags = 0;       // read and written atomically
-  std::uint64_t size = 0;        // of the whole area
-  std::int64_t lostAfterMs = 0;  // a claim older than this is taken for a lost call
-  std::uint32_t claimSpace = 0;  // offset of the claims' name space; 0: no claims
-  std::uint32_t unused = 0;
-  std::uint64_t textLargest = 0;  // a larger file is not read
+  std::uint32_t count = 0;         // slots, which follow the header
+  std::uint32_t textPath = 0;      // offset of a file to read whole; 0 for none
+  std::uint32_t flags = 0;         // read and written atomically
+  std::uint64_t size = 0;          // of the whole area
+  std::int64_t lostAfterMs = 0;    // a claim older than this is taken for a lost call
+  std::uint32_t claimSpace = 0;    // offset of the claims' name space; 0: no claims
+  std::uint32_t textAsks = 0;      // kClaimFirst for the file, or 0
+  std::uint64_t textLargest = 0;   // a larger file is not read
+  std::uint64_t textClaimKey = 0;  // names the claim on reading the file; 0 for none
 
   AskingSlot* Slots() { return reinterpret_cast<AskingSlot*>(this + 1); }
   const char* Text(std::uint32_t offset) const {
@@ -64,6 +65,10 @@ inline constexpr int kTextDescriptor = 4;
 // How the text of the file read comes down the pipe: this, then `length`
 // bytes.
 struct TextRecord {
-  std::int32_t error = 0;  // 0 when it was read; ENOENT when there is none
+  // 0 when it was read; ENOENT when there is none; kTextHeldElsewhere.
+  std::int32_t error = 0;
   std::uint32_t length = 0;
 };
+
+// Not read: an asker of another run still waits on reading it.
+inline constexpr std::int32_t kTextHeldElsewhere = -1;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/linux/mounts/mount_claim.h"
@@ -28,6 +29,11 @@ constexpr std::size_t kSharedThreads = 4;
 // Past these, mounts that may stall go to the shared threads too.
 constexpr std::size_t kThreadsOfTheirOwn = 4096;
 constexpr std::size_t kStack = 64 * 1024;
+// The worker that reads the file: it has no mount's slot.
+constexpr std::size_t kTheFile = SIZE_MAX - 1;
+// How often an asker that holds late claims sees that they are marked: the
+// mark goes with the asker that held it, which may end before this one.
+constexpr time_t kMarkRenewalSeconds = 1;
 
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -41,26 +47,38 @@ std::atomic_ref<std::uint32_t> StateOf(AskingSlot& slot) {
 
 struct Worker {
   std::atomic<std::int64_t> callStart{0};  // 0 between calls
-  std::atomic<std::uint32_t> slot{0};
-  std::atomic<int> claim{-1};  // the claim of the call outstanding
-  std::size_t own = SIZE_MAX;  // its one mount; SIZE_MAX for a shared thread
-  std::int64_t leftFor = 0;    // the call the watchdog has seen overdue
+  std::atomic<std::uint64_t> lateKey{0};   // claimed if the call is overdue; 0: none
+  std::atomic<int> claim{-1};              // the claim of the call outstanding
+  std::atomic<bool> ended{false};
+  // Its one mount; SIZE_MAX for a shared thread, kTheFile for the file.
+  std::size_t own = SIZE_MAX;
+  // Seen by the watchdog only: the call it has seen overdue, the call it
+  // claimed late, and the call that another asker's claim showed to be
+  // another run's call too.
+  std::int64_t leftFor = 0;
+  std::int64_t claimedLate = 0;
+  std::int64_t duplicate = 0;
 };
 
 struct Work {
   AskingHeader* area;
   const char* const* paths;  // nullptr: in the area
   const StatvfsFunction* query;
+  int text;
   std::chrono::milliseconds lostAfter;
   const char* claims;  // nullptr: no claims
+  // An asker holds late claims: every mount is claimed before it is asked.
+  bool claimEvery = false;
   std::mutex claimsLock;
-  std::vector<std::uint64_t> claimed;  // before the call, by this asking
+  std::unordered_set<std::uint64_t> claimed;  // before the call, by this asking
   std::vector<std::uint32_t> shared;
   std::atomic<std::size_t> nextShared{0};
   std::deque<Worker> workers;  // grows by the watchdog only
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t ended;
   int running = 0;
+  int mark = -1;  // the mark of late claims, while this asker holds some
+  const std::function<void()>* leave;
 };
 
 struct Start {
@@ -83,28 +101,46 @@ int Resolve(const char* path, std::int64_t& mountId) {
 // on it) is asked beside it.
 MountClaim ClaimFirst(Work& work, std::uint64_t key) {
   const std::lock_guard<std::mutex> hold(work.claimsLock);
-  if (std::find(work.claimed.begin(), work.claimed.end(), key) != work.claimed.end()) return {};
+  if (work.claimed.contains(key)) return {};
   const MountClaim taken = ClaimMount(work.claims, key, work.lostAfter);
-  if (taken.outcome == ClaimOutcome::Taken) work.claimed.push_back(key);
+  if (taken.outcome == ClaimOutcome::Taken) work.claimed.insert(key);
   return taken;
+}
+
+// Before a call on `key`: claims it first when it may stall or late claims
+// are marked, and otherwise leaves it to be claimed late, once overdue.
+// False when another asker holds it: then the call is not made.
+bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key) {
+  int claim = -1;
+  std::uint64_t late = 0;
+  if (work.claims != nullptr && key != 0) {
+    if ((asks & kClaimFirst) != 0 || work.claimEvery) {
+      const MountClaim taken = ClaimFirst(work, key);
+      if (taken.outcome == ClaimOutcome::HeldElsewhere) return false;
+      claim = taken.descriptor;
+    } else {
+      late = key;
+    }
+  }
+  worker.claim.store(claim);
+  worker.lateKey.store(late);
+  worker.callStart.store(Now());
+  return true;
+}
+
+void EndCall(Worker& worker) {
+  worker.callStart.store(0);
+  if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
 }
 
 void Ask(Work& work, Worker& worker, std::uint32_t index) {
   AskingSlot& slot = work.area->Slots()[index];
   StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Asking));
-  int claim = -1;
-  if (work.claims != nullptr && (slot.asks & kClaimFirst) != 0) {
-    const MountClaim taken = ClaimFirst(work, slot.claimKey);
-    if (taken.outcome == ClaimOutcome::HeldElsewhere) {
-      StateOf(slot).store(static_cast<std::uint32_t>(SlotState::HeldElsewhere),
-                          std::memory_order_release);
-      return;
-    }
-    claim = taken.descriptor;
+  if (!BeginCall(work, worker, slot.asks, slot.claimKey)) {
+    StateOf(slot).store(static_cast<std::uint32_t>(SlotState::HeldElsewhere),
+                        std::memory_order_release);
+    return;
   }
-  worker.claim.store(claim);
-  worker.slot.store(index);
-  worker.callStart.store(Now());
   struct statvfs info {};
   const char* path = work.paths != nullptr ? work.paths[index] : work.area->Text(slot.path);
   int error = (slot.asks & kResolve) != 0 ? Resolve(path, slot.mountId) : 0;
@@ -112,8 +148,7 @@ void Ask(Work& work, Worker& worker, std::uint32_t index) {
     errno = 0;
     error = (*work.query)(path, &info) == 0 ? 0 : (errno != 0 ? errno : EIO);
   }
-  worker.callStart.store(0);
-  if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+  EndCall(worker);
   slot.error = error;
   slot.fragment = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
   slot.blocks = info.f_blocks;
@@ -121,12 +156,66 @@ void Ask(Work& work, Worker& worker, std::uint32_t index) {
   StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Answered), std::memory_order_release);
 }
 
+void SendAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t sent = ::send(descriptor, data, size, MSG_NOSIGNAL);
+    if (sent <= 0) return;
+    data += sent;
+    size -= static_cast<std::size_t>(sent);
+  }
+}
+
+// The whole file, when it is a regular one of sane size; a FIFO does not
+// hold the read.
+TextRecord ReadWhole(const char* path, std::uint64_t largest, std::vector<char>& text) {
+  TextRecord record;
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (file < 0) {
+    record.error = errno;
+  } else if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    record.error = EINVAL;
+  } else if (static_cast<std::uint64_t>(info.st_size) > largest) {
+    record.error = EFBIG;
+  } else {
+    char buffer[8192];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof(buffer))) != 0;) {
+      if (got < 0 || text.size() + static_cast<std::size_t>(got) > largest) {
+        record.error = got < 0 ? errno : EFBIG;
+        break;
+      }
+      text.insert(text.end(), buffer, buffer + got);
+    }
+  }
+  if (file >= 0) ::close(file);
+  if (record.error != 0) text.clear();
+  record.length = static_cast<std::uint32_t>(text.size());
+  return record;
+}
+
+// Reads the file under its claim, like a mount's call, and sends it.
+void ReadTheFile(Work& work, Worker& worker) {
+  const AskingHeader& area = *work.area;
+  TextRecord record;
+  std::vector<char> text;
+  if (!BeginCall(work, worker, area.textAsks, area.textClaimKey)) {
+    record.error = kTextHeldElsewhere;
+  } else {
+    record = ReadWhole(area.Text(area.textPath), area.textLargest, text);
+    EndCall(worker);
+  }
+  SendAll(work.text, reinterpret_cast<const char*>(&record), sizeof(record));
+  SendAll(work.text, text.data(), text.size());
+}
+
 void* Run(void* argument) {
   const Start start = *static_cast<Start*>(argument);
   delete static_cast<Start*>(argument);
   Work& work = *start.work;
   Worker& worker = *start.worker;
-  if (worker.own != SIZE_MAX) {
+  if (worker.own == kTheFile) {
+    ReadTheFile(work, worker);
+  } else if (worker.own != SIZE_MAX) {
     Ask(work, worker, static_cast<std::uint32_t>(worker.own));
   } else {
     for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
@@ -134,7 +223,10 @@ void* Run(void* argument) {
     }
   }
   ::pthread_mutex_lock(&work.lock);
-  if (--work.running == 0) ::pthread_cond_signal(&work.ended);
+  worker.ended.store(true);
+  --work.running;
+  // Every end: the watchdog looks whether only other runs' calls are left.
+  ::pthread_cond_signal(&work.ended);
   ::pthread_mutex_unlock(&work.lock);
   return nullptr;
 }
@@ -161,20 +253,28 @@ bool StartWorker(Work& work, std::size_t own) {
   return started;
 }
 
-// A call overdue on a mount that was not claimed first is claimed now, so
-// that later runs find it; if the call returns meanwhile, whoever sees that
-// last gives the claim up.
+// A call overdue that was not claimed first is claimed now, so that later
+// runs find it, and the mark says that late claims exist, so that they
+// claim every mount first; if the call returns meanwhile, whoever sees that
+// last gives the claim up. A claim another asker holds shows the call to be
+// one of another run's too.
 void ClaimLate(Work& work, Worker& worker, std::int64_t call) {
-  const AskingSlot& slot = work.area->Slots()[worker.slot.load()];
-  if (work.claims == nullptr || slot.claimKey == 0 || (slot.asks & kClaimFirst) != 0) return;
-  const MountClaim taken = ClaimMount(work.claims, slot.claimKey, work.lostAfter);
+  const std::uint64_t key = worker.lateKey.load();
+  if (key == 0) return;
+  const MountClaim taken = ClaimMount(work.claims, key, work.lostAfter);
+  if (taken.outcome == ClaimOutcome::HeldElsewhere) worker.duplicate = call;
   if (taken.outcome != ClaimOutcome::Taken) return;
   int none = -1;
   if (!worker.claim.compare_exchange_strong(none, taken.descriptor)) {
     ::close(taken.descriptor);
-  } else if (worker.callStart.load() != call) {
-    if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+    return;
   }
+  if (worker.callStart.load() != call) {
+    if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+    return;
+  }
+  worker.claimedLate = call;
+  if (work.mark < 0) work.mark = MarkLateClaims(work.claims);
 }
 
 std::size_t SharedLeft(const Work& work) {
@@ -192,24 +292,75 @@ bool MayBeLate(Work& work) {
   return false;
 }
 
+// Whether the calls still outstanding are all calls that other runs' askers
+// make too, whose claims they hold: this asker waits for nothing of its own.
+bool OnlyOtherRunsCallsLeft(Work& work) {
+  if (SharedLeft(work) > 0) return false;
+  bool any = false;
+  for (std::size_t i = 0; i < work.workers.size(); ++i) {
+    const Worker& worker = work.workers[i];
+    if (worker.ended.load()) continue;
+    const std::int64_t call = worker.callStart.load();
+    if (call == 0 || call != worker.duplicate) return false;
+    any = true;
+  }
+  return any;
+}
+
+// While this asker holds a late claim, the mark is there: taken again where
+// the asker that held it has ended, and its queue of those who looked for
+// it emptied.
+bool KeepMark(Work& work) {
+  bool holds = false;
+  for (std::size_t i = 0; i < work.workers.size() && !holds; ++i) {
+    const Worker& worker = work.workers[i];
+    holds = worker.claimedLate != 0 && worker.callStart.load() == worker.claimedLate;
+  }
+  if (!holds) {
+    if (work.mark >= 0) ::close(work.mark);
+    work.mark = -1;
+    return false;
+  }
+  if (work.mark < 0) work.mark = MarkLateClaims(work.claims);
+  for (int looked;
+       work.mark >= 0 && (looked = ::accept4(work.mark, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    ::close(looked);
+  }
+  return true;
+}
+
+timespec In(time_t seconds, long nanoseconds) {
+  timespec until{};
+  ::clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += seconds;
+  until.tv_nsec += nanoseconds;
+  if (until.tv_nsec >= 1'000'000'000) {
+    until.tv_nsec -= 1'000'000'000;
+    ++until.tv_sec;
+  }
+  return until;
+}
+
 // Every moment until every thread has ended: a shared thread overdue on its
 // call is left to it, and another takes up the rest. Once nothing can be
-// late any more, a stuck asker sleeps until its calls return.
+// late any more, a stuck asker sleeps until its calls return, waking only
+// to keep the mark of its late claims. An asker left with only other runs'
+// calls leaves them to those runs' askers.
 void Watch(Work& work) {
   bool canStart = true;
   ::pthread_mutex_lock(&work.lock);
   while (work.running > 0) {
+    if (*work.leave && OnlyOtherRunsCallsLeft(work)) (*work.leave)();
     if (!MayBeLate(work)) {
-      ::pthread_cond_wait(&work.ended, &work.lock);
+      if (KeepMark(work)) {
+        const timespec until = In(kMarkRenewalSeconds, 0);
+        ::pthread_cond_timedwait(&work.ended, &work.lock, &until);
+      } else {
+        ::pthread_cond_wait(&work.ended, &work.lock);
+      }
       continue;
     }
-    timespec until{};
-    ::clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += kOverdueNs;
-    if (until.tv_nsec >= 1'000'000'000) {
-      until.tv_nsec -= 1'000'000'000;
-      ++until.tv_sec;
-    }
+    const timespec until = In(0, kOverdueNs);
     if (::pthread_cond_timedwait(&work.ended, &work.lock, &until) != ETIMEDOUT) continue;
     const std::int64_t now = Now();
     for (std::size_t i = 0; i < work.workers.size(); ++i) {
@@ -226,80 +377,28 @@ void Watch(Work& work) {
       }
     }
   }
+  if (work.mark >= 0) ::close(work.mark);
   ::pthread_mutex_unlock(&work.lock);
-}
-
-void SendAll(int descriptor, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t sent = ::send(descriptor, data, size, MSG_NOSIGNAL);
-    if (sent <= 0) return;
-    data += sent;
-    size -= static_cast<std::size_t>(sent);
-  }
-}
-
-// The whole file, when it is a regular one of sane size; a FIFO does not
-// hold the read.
-void SendFile(const char* path, std::uint64_t largest, int descriptor) {
-  TextRecord record;
-  std::vector<char> text;
-  const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  if (file < 0) {
-    record.error = errno;
-  } else if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-    record.error = EINVAL;
-  } else if (static_cast<std::uint64_t>(info.st_size) > largest) {
-    record.error = EFBIG;
-  } else {
-    char buffer[8192];
-    for (ssize_t got; (got = ::read(file, buffer, sizeof(buffer))) != 0;) {
-      if (got < 0 || text.size() + static_cast<std::size_t>(got) > largest) {
-        record.error = got < 0 ? errno : EFBIG;
-        break;
-      }
-      text.insert(text.end(), buffer, buffer + got);
-    }
-  }
-  if (file >= 0) ::close(file);
-  if (record.error != 0) text.clear();
-  record.length = static_cast<std::uint32_t>(text.size());
-  SendAll(descriptor, reinterpret_cast<const char*>(&record), sizeof(record));
-  SendAll(descriptor, text.data(), text.size());
-}
-
-struct FileReading {
-  const AskingHeader* area;
-  int descriptor;
-};
-
-void* ReadFile(void* argument) {
-  const auto& reading = *static_cast<FileReading*>(argument);
-  SendFile(reading.area->Text(reading.area->textPath), reading.area->textLargest,
-           reading.descriptor);
-  return nullptr;
 }
 
 }  // namespace
 
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
-                   int textDescriptor) {
+                   int textDescriptor, const std::function<void()>& leave) {
   Work work;
   work.area = &area;
   work.paths = paths;
   work.query = &query;
+  work.text = textDescriptor;
   work.lostAfter = std::chrono::milliseconds(area.lostAfterMs);
   work.claims = area.claimSpace != 0 ? area.Text(area.claimSpace) : nullptr;
+  work.claimEvery = work.claims != nullptr && LateClaimsMarked(work.claims);
+  work.leave = &leave;
   pthread_condattr_t clock;
   ::pthread_condattr_init(&clock);
   ::pthread_condattr_setclock(&clock, CLOCK_MONOTONIC);
   ::pthread_cond_init(&work.ended, &clock);
   ::pthread_condattr_destroy(&clock);
-
-  FileReading reading{&area, textDescriptor};
-  pthread_t reader;
-  const bool readerStarted =
-      area.textPath != 0 && ::pthread_create(&reader, nullptr, ReadFile, &reading) == 0;
 
   std::vector<std::size_t> own;
   for (std::uint32_t i = 0; i < area.count; ++i) {
@@ -309,8 +408,9 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
       work.shared.push_back(i);
     }
   }
-  // The shared threads first: the mounts that answer at once come first.
   ::pthread_mutex_lock(&work.lock);
+  const bool fileStarted = area.textPath != 0 && StartWorker(work, kTheFile);
+  // The shared threads first: the mounts that answer at once come first.
   const std::size_t sharing = std::clamp<std::size_t>(work.shared.size() / kMountsPerSharedThread,
                                                       work.shared.empty() ? 0 : 1, kSharedThreads);
   bool canStart = true;
@@ -325,12 +425,13 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
     for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
       Ask(work, here, work.shared[next]);
     }
+    here.ended.store(true);
+  }
+  if (area.textPath != 0 && !fileStarted) {
+    Worker& here = work.workers.emplace_back();
+    ReadTheFile(work, here);
+    here.ended.store(true);
   }
   Watch(work);
-  if (readerStarted) {
-    ::pthread_join(reader, nullptr);
-  } else if (area.textPath != 0) {
-    ReadFile(&reading);
-  }
   ::pthread_cond_destroy(&work.ended);
 }

@@ -13,11 +13,15 @@ using StatvfsFunction = std::function<int(const char* path, struct statvfs* resu
 // answer waits behind another mount's call: a mount that may stall has a
 // thread of its own, the others share a few threads, and a shared thread
 // whose call takes longer than a moment is left to it while a new one goes
-// on with the rest. A mount is claimed (mount_claim.h) before it is asked
-// when it may stall, and when its call is overdue otherwise. The answers go
-// into the slots as they come; when a thread cannot be made, the flag says
-// so and the mounts no thread took stay Waiting. `paths` holds each slot's
-// path where the area holds none of them (an asker forked from its caller,
-// which sees the caller's memory); null: each slot's path is in the area.
+// on with the rest. A mount (and the file) is claimed (mount_claim.h) before
+// it is asked when it may stall or late claims are marked, and when its call
+// is overdue otherwise. The answers go into the slots as they come; when a
+// thread cannot be made, the flag says so and the mounts no thread took stay
+// Waiting. `paths` holds each slot's path where the area holds none of them
+// (an asker forked from its caller, which sees the caller's memory); null:
+// each slot's path is in the area. Where the calls still outstanding are all
+// other runs' calls too (their claims showed it once overdue), `leave`, when
+// given, is called and must not return: an asker process ends, and those
+// calls with it.
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
-                   int textDescriptor);
+                   int textDescriptor, const std::function<void()>& leave = {});

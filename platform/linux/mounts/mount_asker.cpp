@@ -91,6 +91,8 @@ bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
   std::size_t used = slotsEnd;
   if (!asking.file.empty()) {
     header.textPath = Place(area, used, asking.file.data(), asking.file.size());
+    header.textClaimKey = asking.fileClaimKey;
+    header.textAsks = asking.fileMayStall && asking.fileClaimKey != 0 ? kClaimFirst : 0;
   }
   if (!options.claims.empty()) {
     header.claimSpace = Place(area, used, options.claims.data(), options.claims.size());
@@ -157,7 +159,9 @@ pid_t Fork(const Asking& asking, AskingHeader& area, int text, int& error) {
   paths.reserve(asking.mounts.size());
   for (const AskedMount& mount : asking.mounts) paths.push_back(mount.path);
   const StatvfsFunction query = ::statvfs;
-  AskEveryMount(area, paths.data(), query, kTextDescriptor);
+  // Calls that only other runs wait for are not this asker's to keep: it
+  // ends, and they with it.
+  AskEveryMount(area, paths.data(), query, kTextDescriptor, [] { ::_exit(0); });
   // No destructor or exit handler of the caller's runs: they are its own.
   ::_exit(0);
 }
@@ -219,6 +223,8 @@ bool TakeText(std::string& received, AskedFile& file) {
     file.text = received.substr(sizeof(record), record.length);
   } else if (record.error == ENOENT) {
     file.outcome = AskedFile::Outcome::Missing;
+  } else if (record.error == kTextHeldElsewhere) {
+    file.outcome = AskedFile::Outcome::NoAnswer;  // as the other run's read
   } else {
     file.outcome = AskedFile::Outcome::Unreadable;
     file.error = record.error;

@@ -65,6 +65,9 @@ struct Asking {
   std::vector<AskedMount> mounts;
   std::string file;  // read whole when not empty
   std::uint64_t largestFile = 1 << 20;
+  // The claim on reading the file, as on a mount's call (FileClaimOf).
+  std::uint64_t fileClaimKey = 0;
+  bool fileMayStall = false;
 };
 
 struct AskerOptions {

@@ -34,6 +34,14 @@ bool HolderOf(const sockaddr_un& address, socklen_t length, ucred& holder) {
   return known;
 }
 
+socklen_t MarkAddress(sockaddr_un& address, const char* space) {
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  const int length = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/%u/late",
+                                   space, static_cast<unsigned>(::geteuid()));
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
 bool IsOwnAsker(pid_t pid) {
   const std::string name = ReadFileText("/proc/" + std::to_string(pid) + "/comm", 64);
   return name == std::string(kAskerProcessName) + "\n";
@@ -67,6 +75,27 @@ socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std:
       std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/%u/%016llx/%d", space,
                     static_cast<unsigned>(user), static_cast<unsigned long long>(key), name);
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+bool LateClaimsMarked(const char* space) {
+  sockaddr_un address;
+  const socklen_t length = MarkAddress(address, space);
+  ucred holder{};
+  if (HolderOf(address, length, holder)) return holder.uid == ::geteuid();
+  return errno == EAGAIN;  // held, by one that many have asked
+}
+
+int MarkLateClaims(const char* space) {
+  sockaddr_un address;
+  const socklen_t length = MarkAddress(address, space);
+  const int mark = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (mark < 0) return -1;
+  if (::bind(mark, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+      ::listen(mark, 64) == 0) {
+    return mark;
+  }
+  ::close(mark);
+  return -1;
 }
 
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter) {

@@ -34,10 +34,22 @@ struct MountClaim {
 // held this time.
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter);
 
+// The mark that an asker of this user holds claims it took late: on calls
+// that became overdue on mounts not known to stall, which runs claim only
+// then. While it is there, a run claims every mount before it asks it, so
+// that it never asks such a mount again. Marked() costs one connection
+// attempt; Mark() gives the descriptor that holds the mark, or -1 where it
+// is held already or cannot be had. Another user's mark is not taken for one.
+bool LateClaimsMarked(const char* space);
+int MarkLateClaims(const char* space);
+
 // The abstract name of the user's claim on a mount: the first of a few that
 // are tried.
 socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std::uint64_t key,
                        int name);
+
+// The program's name space of claims.
+inline constexpr const char* kClaimSpace = "volarik";
 
 // The name the asker's process goes by (its first thread's name).
 inline constexpr const char* kAskerProcessName = "volarik-asker";

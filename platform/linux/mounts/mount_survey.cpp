@@ -19,7 +19,7 @@ MountSurvey::MountSurvey(Options options) {
   const auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
   if (!table) {
-    Ask({}, options);  // the file still
+    Ask({}, {}, options);  // the file still
     return;
   }
   const Kept kept =
@@ -72,7 +72,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
                        on != nullptr ? ClaimKeyOf(*on) : 0});
     }
   }
-  const AskedMounts answers = Ask(asked, options);
+  const AskedMounts answers = Ask(asked, candidates, options);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
@@ -133,7 +133,8 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   // as its whole file system), or as itself where it is none (a pseudo file
   // system named by a path).
   std::unordered_map<dev_t, const MountEntry*> candidateOfDevice;
-  for (const CandidateMount& candidate : CandidateMounts(table)) {
+  const std::vector<CandidateMount> candidates = CandidateMounts(table);
+  for (const CandidateMount& candidate : candidates) {
     if (candidate.mount->device != 0)
       candidateOfDevice.emplace(candidate.mount->device, candidate.mount);
   }
@@ -165,7 +166,7 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
     asked.push_back(
         {path.c_str(), true, true, byText[p] != SIZE_MAX ? ClaimKeyOf(table[byText[p]]) : 0});
   }
-  const AskedMounts answers = Ask(asked, options);
+  const AskedMounts answers = Ask(asked, candidates, options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());
   for (std::size_t p = 0; p < asked.size(); ++p) answerOf[p] = &answers.answers[p];
 
@@ -195,11 +196,18 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   return kept;
 }
 
-AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts, const Options& options) {
+AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
+                             const std::vector<CandidateMount>& candidates,
+                             const Options& options) {
   Asking asking;
   asking.mounts = mounts;
   asking.file = options.file;
   asking.largestFile = options.largestFile;
+  if (!options.file.empty()) {
+    const FileClaim claim = FileClaimOf(candidates, options.file);
+    asking.fileClaimKey = claim.key;
+    asking.fileMayStall = claim.mayStall;
+  }
   AskerOptions asker;
   if (options.statvfs) {
     asker.query = options.statvfs;
@@ -285,17 +293,25 @@ std::string MountSurvey::DriveSource(const std::string& root) {
   return drive != nullptr ? drive->mount.source : std::string{};
 }
 
-std::uint64_t ClaimKeyOf(const MountEntry& mount) {
-  // FNV-1a, the same in every process.
-  std::uint64_t hash = 14695981039346656037ull;
-  const auto add = [&hash](std::string_view bytes) {
-    for (const char byte : bytes) {
-      hash ^= static_cast<unsigned char>(byte);
-      hash *= 1099511628211ull;
-    }
-    hash ^= 0xff;  // ends each field
+namespace {
+
+// FNV-1a, the same in every process.
+constexpr std::uint64_t kHashStart = 14695981039346656037ull;
+
+void AddToHash(std::uint64_t& hash, std::string_view bytes) {
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
     hash *= 1099511628211ull;
-  };
+  }
+  hash ^= 0xff;  // ends each field
+  hash *= 1099511628211ull;
+}
+
+}  // namespace
+
+std::uint64_t ClaimKeyOf(const MountEntry& mount) {
+  std::uint64_t hash = kHashStart;
+  const auto add = [&hash](std::string_view bytes) { AddToHash(hash, bytes); };
   add(std::to_string(mount.id));
   add(std::to_string(static_cast<std::uint64_t>(mount.device)));
   add(mount.target);
@@ -303,6 +319,22 @@ std::uint64_t ClaimKeyOf(const MountEntry& mount) {
   add(mount.source);
   add(mount.root);
   return hash;
+}
+
+FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path) {
+  const CandidateMount* holder = nullptr;
+  for (const CandidateMount& candidate : candidates) {
+    const std::string& point = candidate.mount->target;
+    const bool above = point == "/" || (path.size() > point.size() && path.starts_with(point) &&
+                                        path[point.size()] == '/');
+    if (above && (holder == nullptr || point.size() > holder->mount->target.size())) {
+      holder = &candidate;
+    }
+  }
+  if (holder != nullptr && holder->mayStall) return {ClaimKeyOf(*holder->mount), true};
+  std::uint64_t key = holder != nullptr ? ClaimKeyOf(*holder->mount) : kHashStart;
+  AddToHash(key, path);
+  return {key, false};
 }
 
 std::optional<std::string> UncOfSource(const std::string& source) {

@@ -10,6 +10,7 @@
 
 #include "platform/linux/mounts/drive_selection.h"
 #include "platform/linux/mounts/mount_asker.h"
+#include "platform/linux/mounts/mount_claim.h"
 #include "survey/drive_queries.h"
 
 // The counts of a file system in the table's terms: a cluster is one
@@ -42,7 +43,7 @@ class MountSurvey : public DriveQueries {
     std::chrono::milliseconds timeout = kScanDeadline;
     std::chrono::milliseconds lostAfter = kLostCallAfter;
     // The name space of the claims on mounts; empty: none are made.
-    std::string claims = "volarik";
+    std::string claims = kClaimSpace;
     // A file read whole under the same deadline (the settings file); empty:
     // none.
     std::string file;
@@ -105,7 +106,8 @@ class MountSurvey : public DriveQueries {
   };
   Kept AskEveryMount(const MountTable& table, const Options& options);
   Kept AskPaths(const MountTable& table, const Options& options);
-  AskedMounts Ask(const std::vector<AskedMount>& mounts, const Options& options);
+  AskedMounts Ask(const std::vector<AskedMount>& mounts,
+                  const std::vector<CandidateMount>& candidates, const Options& options);
 
   DriveSelection selection_;
   bool mountTableRead_ = false;
@@ -121,6 +123,17 @@ class MountSurvey : public DriveQueries {
 // Names a mount's claim: its id and device, and what else tells one mount
 // put in the place of another apart (point, type, source, root).
 std::uint64_t ClaimKeyOf(const MountEntry& mount);
+
+// The claim on reading a file, as on a mount's call. On a mount that may
+// stall it is the claim on that mount itself, the deepest whose mount point
+// is above the path's text: the read passes it, so that while a call on it
+// waits a read would wait too, and one asker holds both. Elsewhere the file
+// has a claim of its own, taken late.
+struct FileClaim {
+  std::uint64_t key = 0;
+  bool mayStall = false;
+};
+FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path);
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"
 // gives "\\server\share\": a network source in the UNC form.

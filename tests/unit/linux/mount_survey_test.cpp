@@ -357,7 +357,9 @@ TEST_F(LinuxScan, AMountWhoseCallStillWaitsIsNotAskedAgain) {
 
 // Whatever the number of dead mounts and their types, every mount that
 // answers is shown with its figures, in the first run and every later one;
-// a dead one that may stall is asked once.
+// a dead one is asked once: one that may stall is claimed before it is
+// asked, one not known to stall once its call is overdue, and the later run
+// claims every mount first.
 TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
   const AskedLog asked;
   HeldServer server;
@@ -398,6 +400,8 @@ TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
   }
   EXPECT_EQ(asked.Count("/m/1"), 1);
   EXPECT_EQ(asked.Count("/m/1049"), 1);
+  EXPECT_EQ(asked.Count("/m/2"), 1);
+  EXPECT_EQ(asked.Count("/m/1048"), 1);
   server.LetGo();
 }
 

@@ -305,8 +305,10 @@ TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
 
 // A case's script over FUSE mounts of its own in a private namespace: `fuse
 // NAME MODE` mounts one at $d/NAME whose mode is in $d/NAME.mode (see
-// stalling_fs.c), and `askers` counts the askers of the case still alive.
-// The daemons are stopped afterwards, and with them every call they keep.
+// stalling_fs.c), `held NAME` counts the calls it has kept so far, and
+// `askers` counts the askers of the case still alive (those with its runtime
+// folder, or one in it). The daemons are stopped afterwards, and with them
+// every call they keep.
 CommandResult RunOverFuseMounts(const std::string& body) {
   const std::string script =
       "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && pids= && "
@@ -316,8 +318,9 @@ CommandResult RunOverFuseMounts(const std::string& body) {
       "for t in $(seq 300); do grep -q \" $d/$1 \" /proc/self/mountinfo && return; sleep 0.1; "
       "done; }; "
       "askers() { n=0; for p in $(pgrep -x volarik-asker); do tr \"\\0\" \"\\n\" "
-      "</proc/$p/environ 2>/dev/null | grep -qx \"XDG_RUNTIME_DIR=$d\" && n=$((n+1)); done; "
-      "echo $n; }; " +
+      "</proc/$p/environ 2>/dev/null | grep -qx -e \"XDG_RUNTIME_DIR=$d\" "
+      "-e \"XDG_RUNTIME_DIR=$d/.*\" && n=$((n+1)); done; echo $n; }; "
+      "held() { cat $d/$1.mode.held 2>/dev/null | wc -l; }; " +
       body +
       "; kill -9 $pids; for m in $(grep -o \" $d/[^ ]*\" /proc/self/mountinfo); do umount -l $m; "
       "done; rm -rf $d";
@@ -371,19 +374,52 @@ TEST(ReportCommand, OnlyAMountsOwnOutstandingCallKeepsItFromBeingAsked) {
 
 // A home folder (and a runtime folder) on a server that stopped answering
 // every request: the report reads its settings under its deadline, ends
-// with its table in the default language and says so.
+// with its table in the default language and says so. Thirty runs at once
+// leave one stuck asker between them, which holds the read and the mount's
+// call; a later run asks nothing there, says the same and leaves none.
 TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
   if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const std::string run =
+      "HOME=$d/home/share XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$d/home/share/run timeout 30 " +
+      kReport + " >$d/out$i 2>$d/err$i; echo $? >$d/status$i";
   const CommandResult result = RunOverFuseMounts(
-      "fuse home hung; HOME=$d/home/share XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$d/home/share/run "
-      "timeout 30 " +
-      kReport +
-      " >$d/out 2>$d/err; echo status: $?; echo table: $(grep -c \"^belegt \\[\" $d/out); "
-      "echo said: $(grep -cx \"volarik-report: cannot read the settings: "
-      "$d/home/share/.config/volarik/registry.reg: its file system does not answer; the default "
-      "settings are used\" $d/err)");
+      "fuse home hung; runs=; for i in $(seq 30); do (" + run +
+      ") & runs=\"$runs $!\"; done; wait $runs; echo askers: $(askers); h=$(held home); i=later; " +
+      run +
+      "; echo asked: $(($(held home) - h)); echo left: $(askers); "
+      "echo status: $(cat $d/status* | sort -u); "
+      "echo table: $(cat $d/out* | grep -c \"^belegt \\[\"); "
+      "echo said: $(cat $d/err* | grep -cx \"volarik-report: cannot read the settings: "
+      "$d/home/share/.config/volarik/registry.reg: its file system does not answer; the "
+      "default settings are used\"); echo lines: $(cat $d/err* | wc -l)");
   if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
-  const std::map<std::string, long> expected = {{"status", 0}, {"table", 1}, {"said", 1}};
+  const std::map<std::string, long> expected = {{"askers", 1}, {"asked", 0},  {"left", 1},
+                                                {"status", 0}, {"table", 31}, {"said", 31},
+                                                {"lines", 31}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
+// A mount of a type not known to stall whose server stopped answering (its
+// type as the table gives it is not one that may stall): ten runs at once
+// ask it, the first to find its call overdue claims it, the others find the
+// claim and leave their calls to it, so one stuck asker is left; a later run
+// claims every mount first and does not ask it again. Every run lists it.
+TEST(ReportCommand, RunsTogetherLeaveOneAskerForAMountNotKnownToStall) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  // Each run reads a table where the dead mount is an ext4 one.
+  const std::string run =
+      "timeout 30 sh -c \"mount --bind $d/table /proc/\\$\\$/mountinfo && exec " + kReport +
+      "\" >$d/out$i";
+  const CommandResult result = RunOverFuseMounts(
+      "fuse dead dead; sed \"\\| $d/dead |s| - fuse[^ ]* [^ ]* | - ext4 /dev/vdz9 |\" "
+      "/proc/self/mountinfo >$d/table; runs=; for i in $(seq 10); do " +
+      run + " & runs=\"$runs $!\"; done; wait $runs; echo askers: $(askers); h=$(held dead); " +
+      "i=later; " + run +
+      "; echo asked: $(($(held dead) - h)); echo left: $(askers); "
+      "echo listed: $(cat $d/out* | grep -c \" ext4  *$d/dead *$\")");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {
+      {"askers", 1}, {"asked", 0}, {"left", 1}, {"listed", 11}};
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
