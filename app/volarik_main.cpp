@@ -1,7 +1,7 @@
 // The native window on Linux: the mounted file systems, the settings file
 // the console report reads, the window of the Windows program.
+#include <QAbstractItemModel>
 #include <QApplication>
-#include <QHeaderView>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,17 +17,24 @@
 
 namespace {
 
-// For tests that drive the program from outside: the header and every row,
-// tab-separated, then an empty line, after each scan.
-void PrintRows(QTreeWidget& list) {
+// For tests that drive the program from outside: the header, every drive's
+// row and the sum row, tab-separated, then an empty line, after each scan.
+void PrintRows(DiskFreeWindow& window) {
   QStringList lines;
-  const auto cells = [&list](const QTreeWidgetItem& item) {
+  const QAbstractItemModel& drives = *window.DriveList().model();
+  const QAbstractItemModel& sums = *window.SumRow().model();
+  const auto cells = [&drives](const QAbstractItemModel& rows, int row) {
     QStringList texts;
-    for (int column = 0; column < list.columnCount(); ++column) texts << item.text(column);
+    for (int column = 0; column < drives.columnCount(); ++column) {
+      texts << (row < 0 ? drives.headerData(column, Qt::Horizontal).toString()
+                        : rows.index(row, column).data().toString());
+    }
     return texts.join(QLatin1Char('\t'));
   };
-  lines << cells(*list.headerItem());
-  for (int row = 0; row < list.topLevelItemCount(); ++row) lines << cells(*list.topLevelItem(row));
+  lines << cells(drives, -1);
+  for (const QAbstractItemModel* rows : {&drives, &sums}) {
+    for (int row = 0; row < rows->rowCount(); ++row) lines << cells(*rows, row);
+  }
   std::fputs((lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8().constData(), stdout);
   std::fflush(stdout);
 }
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
   window.OnScanFinished(
       [&window, print = QApplication::arguments().contains(QStringLiteral("--print-rows"))] {
         ReapEndedAskers();
-        if (print) PrintRows(window.DriveList());
+        if (print) PrintRows(window);
       });
   window.show();
   window.exec();

@@ -15,8 +15,10 @@ class TableRecorder : public ScanHost {
   struct Row {
     std::array<std::string, kColumnCount> cells;
     DriveImage image = DriveImage::Unrecognised;
-    // For drive rows: the drive's own name (a mount point) and its answers.
+    // For drive rows: the drive's own name (a mount point), its source and
+    // its answers.
     std::string driveName;
+    std::string driveSource;
     DriveAnswers answers;
   };
 
@@ -41,6 +43,7 @@ class TableRecorder : public ScanHost {
   void SetDriveOfRow(int row, const DriveIdentity& identity, const DriveAnswers& answers) override {
     Row& drive = rows.at(static_cast<std::size_t>(row));
     drive.driveName = identity.name;
+    drive.driveSource = identity.source;
     drive.answers = answers;
   }
 };

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <unordered_set>
 
@@ -23,7 +24,7 @@
 #include "ui/qt/about_window.h"
 #include "ui/qt/config_window.h"
 #include "ui/qt/dialog_placement.h"
-#include "ui/qt/drive_item.h"
+#include "ui/qt/drive_table_model.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/qt_text.h"
 
@@ -37,11 +38,6 @@ QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnit
   button->setAutoDefault(true);
   PlaceInDialog(*button, place, base);
   return button;
-}
-
-// A name as the list shows it, escaped as in the report.
-QString ListText(const std::string& text) {
-  return FromSystemText(ShownName(text, NameView::List));
 }
 
 // The caption with "&" before its first letter that no earlier caption took,
@@ -80,6 +76,8 @@ std::vector<QString> WidestCandidates(const std::vector<TableRecorder::Row>& row
 DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      driveRows_(table_.rows),
+      sums_(table_.rows),
       state_(state),
       drives_(drives),
       registry_(registry) {
@@ -95,19 +93,33 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   setSizeGripEnabled(true);
   dpi_ = WidthDpiOfFont(base.x);
 
-  driveList_ = new QTreeWidget(this);
-  driveList_->setRootIsDecorated(false);
-  // A long mount point keeps its start and its end.
-  driveList_->setTextElideMode(Qt::ElideMiddle);
-  driveList_->setUniformRowHeights(true);
+  driveList_ = new QTreeView(this);
+  sumRow_ = new QTreeView(this);
+  for (QTreeView* view : {driveList_, sumRow_}) {
+    view->setRootIsDecorated(false);
+    // A long mount point keeps its start and its end.
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setUniformRowHeights(true);
+    view->header()->setSectionsMovable(false);
+    view->header()->setStretchLastSection(false);
+    view->header()->setMinimumSectionSize(0);
+  }
+  driveList_->setModel(&driveRows_);
   driveList_->setSelectionMode(QAbstractItemView::SingleSelection);
-  driveList_->setColumnCount(kColumnCount);
-  driveList_->header()->setSectionsMovable(false);
-  driveList_->header()->setStretchLastSection(false);
-  driveList_->header()->setMinimumSectionSize(0);
   driveList_->header()->setSectionsClickable(true);
   driveList_->viewport()->installEventFilter(this);
   PlaceInDialog(*driveList_, kDriveListPlace, base);
+  // One row under the list's, in its columns, that scrolls sideways with it.
+  sumRow_->setModel(&sums_);
+  sumRow_->setHeaderHidden(true);
+  sumRow_->setSelectionMode(QAbstractItemView::NoSelection);
+  sumRow_->setFocusPolicy(Qt::NoFocus);
+  sumRow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  sumRow_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(driveList_->header(), &QHeaderView::sectionResized, sumRow_,
+          [this](int column, int, int width) { sumRow_->header()->resizeSection(column, width); });
+  connect(driveList_->horizontalScrollBar(), &QScrollBar::valueChanged,
+          sumRow_->horizontalScrollBar(), &QScrollBar::setValue);
   usageFrame_ = new UsageBarFrame(this);
   PlaceInDialog(*usageFrame_, kUsageFramePlace, base);
   scanButton_ = PlacedButton(this, "", kScanButtonPlace, base);
@@ -126,6 +138,8 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
                          static_cast<QWidget*>(statusText_)}) {
     templatePlaces_.emplace_back(child, child->geometry());
   }
+  // The list's place in the template holds the sum row too.
+  PlaceListAndSumRow(driveList_->geometry());
 
   connect(scanButton_, &QPushButton::clicked, this, [this] { RunDriveScan(); });
   connect(infoButton_, &QPushButton::clicked, this, [this] { ShowAboutBox(); });
@@ -224,10 +238,9 @@ void DiskFreeWindow::RunDriveScan() {
     return;
   }
   usageFrame_->ShowSums(state_.totals);
-  // The rows go into the list at once, in the order shown.
-  std::vector<QTreeWidgetItem*> made;
-  made.swap(pendingRows_);
-  ShowInSortOrder(made);
+  ShowInSortOrder();
+  // The sum row's height is known once it holds the row.
+  PlaceListAndSumRow(driveList_->geometry().united(sumRow_->geometry()));
   FitColumns();
   // What the table cannot show is said beside the status.
   if (const int leftOut = drives_.LeftOut(); leftOut > 0) {
@@ -253,10 +266,14 @@ void DiskFreeWindow::FitColumns() {
   driveList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const QFontMetrics metrics = driveList_->fontMetrics();
   ColumnWidthArray contents{};
+  // No column narrower than its header; the mount column shows at least
+  // the ends of a mount point.
+  ColumnWidthArray least{};
   for (int column = 0; column < kColumnCount; ++column) {
-    int width = driveList_->header()->sectionSizeHint(column);
+    const int width = driveList_->header()->sectionSizeHint(column);
+    least[column] = width;
     // The mount column takes what the others leave, whatever it holds.
-    if (column == ColumnIndex(Column::Drive) || driveList_->topLevelItemCount() == 0) {
+    if (column == ColumnIndex(Column::Drive) || sums_.rowCount() == 0) {
       contents[column] = width;
       continue;
     }
@@ -266,13 +283,15 @@ void DiskFreeWindow::FitColumns() {
     for (const QString& text : WidestCandidates(table_.rows, column)) {
       widest = std::max(widest, metrics.horizontalAdvance(text));
     }
-    const QModelIndex first = driveList_->indexFromItem(driveList_->topLevelItem(0), column);
-    const int around = driveList_->sizeHintForIndex(first).width() -
-                       metrics.horizontalAdvance(driveList_->topLevelItem(0)->text(column));
+    const QModelIndex sum = sums_.index(0, column);
+    const int around =
+        sumRow_->sizeHintForIndex(sum).width() - metrics.horizontalAdvance(sum.data().toString());
     contents[column] = std::max(width, widest + around);
   }
-  const int least = metrics.horizontalAdvance(QStringLiteral("/\u2026/")) +
-                    2 * driveList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
+  const int mount = ColumnIndex(Column::Drive);
+  least[mount] = std::max(least[mount],
+                          metrics.horizontalAdvance(QStringLiteral("/\u2026/")) +
+                              2 * driveList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin));
   const ColumnWidthArray fitted =
       FitColumnsToView(contents, driveList_->viewport()->width(), least);
   for (int column = 0; column < kColumnCount; ++column) {
@@ -286,33 +305,46 @@ void DiskFreeWindow::SortByHeader(int column) {
   if (scan_.Scanning()) return;
   const bool again = sortOrder_ && sortOrder_->column == column;
   sortOrder_ = SortOrder{column, again && !sortOrder_->descending};
-  const QList<QTreeWidgetItem*> shown = driveList_->invisibleRootItem()->takeChildren();
-  std::vector<QTreeWidgetItem*> byTableRow(static_cast<std::size_t>(shown.size()), nullptr);
-  for (QTreeWidgetItem* item : shown) {
-    const auto row = static_cast<std::size_t>(static_cast<DriveItem*>(item)->TableRow());
-    if (row < byTableRow.size()) byTableRow[row] = item;
-  }
-  ShowInSortOrder(byTableRow);
+  ShowInSortOrder();
 }
 
-void DiskFreeWindow::ShowInSortOrder(const std::vector<QTreeWidgetItem*>& byTableRow) {
+void DiskFreeWindow::ShowInSortOrder() {
   QHeaderView& header = *driveList_->header();
   header.setSortIndicatorShown(sortOrder_.has_value());
-  QList<QTreeWidgetItem*> shown;
-  shown.reserve(static_cast<qsizetype>(byTableRow.size()));
+  std::vector<int> order;
   if (!sortOrder_) {
-    shown.append(QList<QTreeWidgetItem*>(byTableRow.begin(), byTableRow.end()));
+    order.resize(table_.rows.size());
+    std::iota(order.begin(), order.end(), 0);
   } else {
     header.setSortIndicator(sortOrder_->column,
                             sortOrder_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    for (const int row :
-         SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
-                        sortOrder_->descending)) {
-      if (static_cast<std::size_t>(row) < byTableRow.size()) shown.append(byTableRow[row]);
-    }
+    order = SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
+                           sortOrder_->descending);
   }
-  shown.removeAll(nullptr);
-  driveList_->insertTopLevelItems(0, shown);
+  std::vector<int> sums;
+  if (!order.empty() &&
+      table_.rows[static_cast<std::size_t>(order.back())].image == DriveImage::Sum) {
+    sums.push_back(order.back());
+    order.pop_back();
+  }
+  driveRows_.Show(std::move(order));
+  sums_.Show(std::move(sums));
+}
+
+void DiskFreeWindow::PlaceListAndSumRow(const QRect& room) {
+  // Before the first scan, a row of text as tall as a drive picture.
+  const int rowHeight = sums_.rowCount() > 0 ? sumRow_->sizeHintForRow(0)
+                                             : std::max(sumRow_->fontMetrics().height(),
+                                                        sumRow_->iconSize().height());
+  const int height = std::min(room.height() / 2, rowHeight + 2 * sumRow_->frameWidth());
+  driveList_->setGeometry(room.adjusted(0, 0, 0, -height));
+  sumRow_->setGeometry(room.left(), room.bottom() + 1 - height, room.width(), height);
+  FitSumRowToList();
+}
+
+void DiskFreeWindow::FitSumRowToList() {
+  sumRow_->resize(driveList_->viewport()->width() + 2 * sumRow_->frameWidth(), sumRow_->height());
+  sumRow_->horizontalScrollBar()->setValue(driveList_->horizontalScrollBar()->value());
 }
 
 void DiskFreeWindow::LabelButtons() {
@@ -326,7 +358,10 @@ void DiskFreeWindow::LabelButtons() {
 bool DiskFreeWindow::eventFilter(QObject* watched, QEvent* event) {
   // The list's visible width changes with the window and with its vertical
   // scroll bar.
-  if (watched == driveList_->viewport() && event->type() == QEvent::Resize) FitColumns();
+  if (watched == driveList_->viewport() && event->type() == QEvent::Resize) {
+    FitSumRowToList();
+    FitColumns();
+  }
   return QDialog::eventFilter(watched, event);
 }
 
@@ -344,7 +379,10 @@ void DiskFreeWindow::resizeEvent(QResizeEvent* event) {
     QRect moved = place;
     if (child == driveList_) {
       moved.setSize(place.size() + QSize(wider, taller));
-    } else if (child == usageFrame_) {
+      PlaceListAndSumRow(moved);
+      continue;
+    }
+    if (child == usageFrame_) {
       moved.translate(wider, 0);
       moved.setHeight(place.height() + taller);
     } else if (child == statusText_) {
@@ -390,13 +428,12 @@ void DiskFreeWindow::SetScanCaption(const char* text) {
 
 void DiskFreeWindow::InsertColumn(int column, const char* header, const ColumnAlignments&,
                                   std::int32_t width) {
-  driveList_->headerItem()->setText(column, FromInterfaceText(header));
-  driveList_->headerItem()->setTextAlignment(column, DriveItem::CellAlignment(column));
+  driveRows_.SetHeader(column, FromInterfaceText(header));
   driveList_->header()->resizeSection(column, width);
 }
 
 void DiskFreeWindow::SetColumnHeader(int column, const char* text, const ColumnAlignments&) {
-  driveList_->headerItem()->setText(column, FromInterfaceText(text));
+  driveRows_.SetHeader(column, FromInterfaceText(text));
 }
 
 void DiskFreeWindow::SetColumnWidth(int column, std::int32_t width) {
@@ -439,42 +476,27 @@ void DiskFreeWindow::SaveColumnWidthsAndWindowSize() {
   SayWhatWasNotKept(InterfaceText::SettingsNotStored, state_.settings.language);
 }
 
+// The lists show nothing of the table while the scan makes it.
 void DiskFreeWindow::DeleteAllRows() {
-  driveList_->clear();
-  for (QTreeWidgetItem* item : pendingRows_) delete item;
-  pendingRows_.clear();
+  driveRows_.Show({});
+  sums_.Show({});
   table_.DeleteAllRows();
 }
 
-// The scan makes the rows in the table's order, outside the list, which
-// takes them all at once when the scan has ended.
 void DiskFreeWindow::InsertRow(int row, const std::string& name, DriveImage image) {
-  if (row < 0 || static_cast<std::size_t>(row) > pendingRows_.size()) return;
-  auto* item = new DriveItem(row);
-  item->setText(0, ListText(name));
-  item->setIcon(0, DrivePicture(image));
-  pendingRows_.insert(pendingRows_.begin() + row, item);
+  if (row < 0 || static_cast<std::size_t>(row) > table_.rows.size()) return;
   table_.InsertRow(row, name, image);
 }
 
-DriveItem* DiskFreeWindow::PendingRow(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= pendingRows_.size()) return nullptr;
-  return static_cast<DriveItem*>(pendingRows_[static_cast<std::size_t>(row)]);
-}
-
 void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
-  if (DriveItem* item = PendingRow(row)) {
-    item->setText(column, ListText(text));
-    table_.SetCell(row, column, text);
-  }
+  if (row < 0 || static_cast<std::size_t>(row) >= table_.rows.size()) return;
+  table_.SetCell(row, column, text);
 }
 
 void DiskFreeWindow::SetDriveOfRow(int row, const DriveIdentity& drive,
                                    const DriveAnswers& answers) {
-  DriveItem* item = PendingRow(row);
-  if (item == nullptr) return;
+  if (row < 0 || static_cast<std::size_t>(row) >= table_.rows.size()) return;
   table_.SetDriveOfRow(row, drive, answers);
-  item->SetTip(drive.name, drive.source, answers.volume ? answers.volume->fileSystem : "");
 }
 
 void DiskFreeWindow::Beep() { QApplication::beep(); }

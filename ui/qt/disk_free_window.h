@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <array>
 #include <functional>
 #include <optional>
@@ -18,14 +18,15 @@
 #include "texts/interface_text.h"
 #include "ui/main_window.h"
 #include "ui/process_state.h"
-#include "ui/qt/drive_item.h"
+#include "ui/qt/drive_table_model.h"
 #include "ui/qt/usage_bar_frame.h"
 #include "ui/scan_guard.h"
 
 // The main window: the drive table, the four buttons, the status text and
 // the usage bar. It is the scan's host and the source of the stored widths.
-// Without widths of the user's own the figures are always in view; a click
-// on a header sorts the table, a second one reverses it.
+// Without widths of the user's own the figures are always in view; the sum
+// row stays in view under the list, whatever the number of rows; a click on
+// a header sorts the drives, a second one reverses them.
 class DiskFreeWindow : public QDialog,
                        public ScanHost,
                        public ColumnWidthSource,
@@ -46,7 +47,9 @@ class DiskFreeWindow : public QDialog,
   // deadline, so the program ends from here rather than after it.
   void OnClosedDuringScan(std::function<void()> end) { closedDuringScan_ = std::move(end); }
 
-  QTreeWidget& DriveList() { return *driveList_; }
+  // The drives' rows, and the sum row under them, column by column.
+  QTreeView& DriveList() { return *driveList_; }
+  QTreeView& SumRow() { return *sumRow_; }
   QPushButton& ScanButton() { return *scanButton_; }
   QPushButton& InfoButton() { return *infoButton_; }
   QPushButton& ConfigButton() { return *configButton_; }
@@ -101,10 +104,12 @@ class DiskFreeWindow : public QDialog,
   // takes what the others leave of the list's width.
   void FitColumns();
   void SortByHeader(int column);
-  // Puts the rows, given in the table's order, into the list in the order
-  // shown.
-  void ShowInSortOrder(const std::vector<QTreeWidgetItem*>& byTableRow);
-  DriveItem* PendingRow(int row) const;
+  // Shows the table's drives in the order chosen, the sum row under them.
+  void ShowInSortOrder();
+  // The list and the sum row in the room the template gives the list.
+  void PlaceListAndSumRow(const QRect& room);
+  // The sum row as wide as the list's visible part, for them to scroll alike.
+  void FitSumRowToList();
   // The four captions with an Alt+letter each.
   void LabelButtons();
   // The whole window inside the screen's available area.
@@ -119,7 +124,8 @@ class DiskFreeWindow : public QDialog,
   // Says in a message box what the settings file could not do, if anything.
   void SayWhatWasNotKept(InterfaceText lead, Language language);
 
-  QTreeWidget* driveList_;
+  QTreeView* driveList_;
+  QTreeView* sumRow_;
   UsageBarFrame* usageFrame_;
   QPushButton* scanButton_;
   QPushButton* infoButton_;
@@ -129,10 +135,11 @@ class DiskFreeWindow : public QDialog,
   // The buttons' captions without their Alt+letters, in the order the
   // letters are chosen: scan, info, config, exit.
   std::array<QString, 4> captions_;
-  // The table as the scan made it, in its own order, which sorting reads.
+  // The table as the scan made it, in its own order, which sorting reads
+  // and the two models show.
   TableRecorder table_;
-  // The rows a scan makes, which the list takes when it has ended.
-  std::vector<QTreeWidgetItem*> pendingRows_;
+  DriveTableModel driveRows_;
+  DriveTableModel sums_;
   std::optional<SortOrder> sortOrder_;
   std::function<void()> scanObserver_;
   std::function<void()> closedDuringScan_;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,12 +51,33 @@ FakeDriveQueries TwoDrives() {
   return drives;
 }
 
-std::vector<std::string> RowTexts(const QTreeWidgetItem& item) {
+QString Cell(const QTreeView& view, int row, int column, int role = Qt::DisplayRole) {
+  return view.model()->index(row, column).data(role).toString();
+}
+
+std::vector<std::string> HeaderTexts(const QTreeView& view) {
   std::vector<std::string> texts;
   for (int column = 0; column < kColumnCount; ++column) {
-    texts.push_back(item.text(column).toStdString());
+    texts.push_back(view.model()->headerData(column, Qt::Horizontal).toString().toStdString());
   }
   return texts;
+}
+
+std::vector<std::string> RowTexts(const QTreeView& view, int row) {
+  std::vector<std::string> texts;
+  for (int column = 0; column < kColumnCount; ++column) {
+    texts.push_back(Cell(view, row, column).toStdString());
+  }
+  return texts;
+}
+
+// The list's rows, then the sum row under them.
+std::vector<std::vector<std::string>> ShownRows(DiskFreeWindow& window) {
+  std::vector<std::vector<std::string>> rows;
+  for (QTreeView* view : {&window.DriveList(), &window.SumRow()}) {
+    for (int row = 0; row < view->model()->rowCount(); ++row) rows.push_back(RowTexts(*view, row));
+  }
+  return rows;
 }
 
 // Runs `step` once the next modal dialog is open, then lets the test go on
@@ -146,30 +168,33 @@ TEST_F(QtWindows, StartInGermanWithColumnsThatFitAndTheScansRows) {
   EXPECT_EQ(window->ExitButton().text(), "E&nde");
   EXPECT_EQ(window->ScanButton().text(), "&Ermitteln");
   EXPECT_EQ(window->StatusText().text(), "ok");
-  QTreeWidget& list = window->DriveList();
-  EXPECT_THAT(RowTexts(*list.headerItem()),
-              ElementsAre("Name", "Format", "LW", "insg.", "belegt", "frei"));
-  // Without custom widths the columns fit their contents: no text is cut.
+  QTreeView& list = window->DriveList();
+  EXPECT_THAT(HeaderTexts(list), ElementsAre("Name", "Format", "LW", "insg.", "belegt", "frei"));
+  // Without custom widths the columns fit their contents and their headers:
+  // no text is cut.
+  const std::vector<std::vector<std::string>> shown = ShownRows(*window);
   for (int column = 0; column < kColumnCount; ++column) {
     const int width = list.header()->sectionSize(column);
-    for (int row = 0; row < list.topLevelItemCount(); ++row) {
-      const QString text = list.topLevelItem(row)->text(column);
-      EXPECT_GE(width, list.fontMetrics().horizontalAdvance(text)) << column << " " << row;
+    EXPECT_GE(width, list.header()->sectionSizeHint(column)) << column;
+    for (const std::vector<std::string>& row : shown) {
+      const QString text = QString::fromStdString(row[column]);
+      EXPECT_GE(width, list.fontMetrics().horizontalAdvance(text)) << column << " " << row[column];
     }
   }
+  // The sum row under the list, in its columns.
+  EXPECT_EQ(window->SumRow().header()->sectionSize(3), list.header()->sectionSize(3));
 
   FakeDriveQueries same = TwoDrives();
   TableRecorder expected;
   UsageTotals totals;
   RunDriveScan(same, expected, AppSettings{}, totals);
-  ASSERT_EQ(list.topLevelItemCount(), 3);
-  for (int row = 0; row < 3; ++row) {
-    const auto& cells = expected.rows[static_cast<std::size_t>(row)].cells;
-    EXPECT_EQ(RowTexts(*list.topLevelItem(row)),
-              std::vector<std::string>(cells.begin(), cells.end()));
+  ASSERT_EQ(shown.size(), 3u);
+  for (std::size_t row = 0; row < 3; ++row) {
+    const auto& cells = expected.rows[row].cells;
+    EXPECT_EQ(shown[row], std::vector<std::string>(cells.begin(), cells.end()));
   }
-  EXPECT_THAT(RowTexts(*list.topLevelItem(1)),
-              ElementsAre("music", "NFS", "D:", "156", "78", "78"));
+  EXPECT_EQ(list.model()->rowCount(), 2);
+  EXPECT_THAT(shown[1], ElementsAre("music", "NFS", "D:", "156", "78", "78"));
   // The first start writes the six default widths.
   EXPECT_THAT(StoreText(), HasSubstr("\"spalte0\"=dword:0000005a\n"));
 }
@@ -187,7 +212,7 @@ TEST_F(QtWindows, StartInEnglishWithTheStoredWidths) {
   auto window = Started();
   EXPECT_EQ(window->ExitButton().text(), "&Exit");
   EXPECT_EQ(window->ScanButton().text(), "&New");
-  EXPECT_THAT(RowTexts(*window->DriveList().headerItem()),
+  EXPECT_THAT(HeaderTexts(window->DriveList()),
               ElementsAre("Name", "Format", "Dr", "total", "used", "free"));
   const int dpi = WidthDpiOfFont(BaseUnitsOf(window->font()).x);
   EXPECT_EQ(window->DriveList().header()->sectionSize(0), (200 * dpi + 48) / 96);
@@ -239,8 +264,8 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   EXPECT_THAT(after, HasSubstr("\"spaltenbreite\"=hex(1):61,75,73,00,00,00,00,00,00,00,00\n"));
   // Relabelled, and scanned again for the UNC names.
   EXPECT_EQ(window->ExitButton().text(), "&Exit");
-  EXPECT_EQ(window->DriveList().headerItem()->text(2), "Dr");
-  EXPECT_EQ(window->DriveList().topLevelItem(1)->text(2), "\\\\nas\\music\\");
+  EXPECT_EQ(HeaderTexts(window->DriveList())[2], "Dr");
+  EXPECT_EQ(Cell(window->DriveList(), 1, 2), "\\\\nas\\music\\");
 }
 
 // A store that cannot be written is said, with its path and reason, at the
@@ -392,7 +417,7 @@ TEST_F(QtWindows, InfoOpensTheAboutBox) {
 // its controls, opens nothing.
 TEST_F(QtWindows, AClickOnTheMarginsOpensNothing) {
   auto window = Started();
-  const QRect list = window->DriveList().geometry();
+  const QRect list = window->DriveList().geometry().united(window->SumRow().geometry());
   const QRect scan = window->ScanButton().geometry();
   const QRect info = window->InfoButton().geometry();
   const QPoint margins[] = {
@@ -415,10 +440,8 @@ TEST_F(QtWindows, AClickOnTheMarginsOpensNothing) {
 // height as the sum row gives them; the frame's border neither.
 TEST_F(QtWindows, TheBarSplitsAsTheSumRowSays) {
   auto window = Started();
-  QTreeWidget& list = window->DriveList();
-  const QTreeWidgetItem& sums = *list.topLevelItem(list.topLevelItemCount() - 1);
-  const std::int64_t total = sums.text(3).toLongLong();
-  const std::int64_t used = sums.text(4).toLongLong();
+  const std::int64_t total = Cell(window->SumRow(), 0, 3).toLongLong();
+  const std::int64_t used = Cell(window->SumRow(), 0, 4).toLongLong();
   ASSERT_GT(total, 0);
   const QImage picture = window->grab().toImage();
   const QRect inside = window->UsageFrame().contentsRect().translated(window->UsageFrame().pos());
@@ -573,8 +596,8 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
   ShowAfterItsFirstScan(window);
   EXPECT_EQ(window.StatusText().text(), "ok +976");
   EXPECT_EQ(window.StatusText().toolTip(), "976 weitere Dateisysteme nicht gezeigt");
-  EXPECT_EQ(window.DriveList().topLevelItem(0)->text(0), "rlo-\\342\\200\\256gpj.exe");
-  EXPECT_EQ(window.DriveList().topLevelItem(0)->toolTip(2), "C:\n/dev/sdb1\nNTFS");
+  EXPECT_EQ(Cell(window.DriveList(), 0, 0), "rlo-\\342\\200\\256gpj.exe");
+  EXPECT_EQ(Cell(window.DriveList(), 0, 2, Qt::ToolTipRole), "C:\n/dev/sdb1\nNTFS");
 }
 
 // A mount point of 115 characters beside figures of 100 TiB.
@@ -586,18 +609,36 @@ class LongMountDrives : public FakeDriveQueries {
   }
 };
 
-// Every figure cell lies whole inside the list's viewport, its text uncut.
-void ExpectFiguresInView(QTreeWidget& list, const char* when) {
-  const QRect viewport = list.viewport()->rect();
-  for (int row = 0; row < list.topLevelItemCount(); ++row) {
-    for (int column = kFirstFigureColumn; column < kColumnCount; ++column) {
-      QTreeWidgetItem* item = list.topLevelItem(row);
-      const QRect cell = list.visualRect(list.indexFromItem(item, column));
-      EXPECT_TRUE(viewport.contains(cell)) << when << " row " << row << " column " << column;
-      EXPECT_GE(cell.width(), list.fontMetrics().horizontalAdvance(item->text(column)))
-          << when << " row " << row << " column " << column;
+// Every figure cell of the list's rows and of the sum row lies whole
+// inside its view's visible part, its text uncut; the sum row inside the
+// window.
+void ExpectFiguresInView(DiskFreeWindow& window, const char* when) {
+  for (QTreeView* view : {&window.DriveList(), &window.SumRow()}) {
+    const QRect viewport = view->viewport()->rect();
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+      for (int column = kFirstFigureColumn; column < kColumnCount; ++column) {
+        const QModelIndex index = view->model()->index(row, column);
+        const QRect cell = view->visualRect(index);
+        // The list's rows in width (it scrolls to them in height), the sum
+        // row whole.
+        EXPECT_TRUE(cell.left() >= viewport.left() && cell.right() <= viewport.right())
+            << when << " row " << row << " column " << column;
+        if (view == &window.SumRow()) {
+          EXPECT_TRUE(viewport.contains(cell)) << when << " sum column " << column;
+        }
+        EXPECT_GE(cell.width(), view->fontMetrics().horizontalAdvance(index.data().toString()))
+            << when << " row " << row << " column " << column;
+      }
     }
   }
+  QTreeView& sums = window.SumRow();
+  ASSERT_EQ(sums.model()->rowCount(), 1) << when;
+  for (int column = 0; column < kColumnCount; ++column) {
+    const QRect cell = sums.visualRect(sums.model()->index(0, column));
+    const QRect inWindow(sums.viewport()->mapTo(&window, cell.topLeft()), cell.size());
+    EXPECT_TRUE(window.rect().contains(inWindow)) << when << " sum column " << column;
+  }
+  EXPECT_TRUE(sums.isVisible()) << when;
 }
 
 // At 1× and with a font twice as large, at the window's least size and
@@ -615,25 +656,25 @@ TEST_F(QtWindows, ALongMountPointLeavesEveryFigureInView) {
     longMount.drives['D'] = drives.drives['D'];
     DiskFreeWindow window(state, longMount, registry);
     ShowAfterItsFirstScan(window);
-    QTreeWidget& list = window.DriveList();
-    ASSERT_EQ(list.topLevelItem(0)->text(2).toStdString(), LongMountDrives::LongMount());
-    EXPECT_EQ(list.topLevelItem(0)->toolTip(2).split(QLatin1Char('\n')).front().toStdString(),
+    QTreeView& list = window.DriveList();
+    ASSERT_EQ(Cell(list, 0, 2).toStdString(), LongMountDrives::LongMount());
+    EXPECT_EQ(Cell(list, 0, 2, Qt::ToolTipRole).split(QLatin1Char('\n')).front().toStdString(),
               LongMountDrives::LongMount());
-    ExpectFiguresInView(list, scale == 1 ? "1x" : "2x");
+    ExpectFiguresInView(window, scale == 1 ? "1x" : "2x");
     EXPECT_LT(list.header()->sectionSize(2),
-              list.fontMetrics().horizontalAdvance(list.topLevelItem(0)->text(2)));
+              list.fontMetrics().horizontalAdvance(Cell(list, 0, 2)));
     window.resize(window.size() + QSize(150, 40));
-    ExpectFiguresInView(list, "wider");
+    ExpectFiguresInView(window, "wider");
 
     WithModalDialog([&] { window.ConfigButton().click(); },
                     [](QWidget& dialog) {
                       ChildWithText<QCheckBox>(dialog, "Englisch").click();
                       ChildWithText<QPushButton>(dialog, "OK").click();
                     });
-    ExpectFiguresInView(list, "after OK");
+    ExpectFiguresInView(window, "after OK");
     // The name column too fits its contents again.
     EXPECT_GE(list.header()->sectionSize(0),
-              list.fontMetrics().horizontalAdvance(list.topLevelItem(0)->text(0)));
+              list.fontMetrics().horizontalAdvance(Cell(list, 0, 0)));
     std::remove(storePath.c_str());
     state = ProcessState{};
   }
@@ -641,19 +682,104 @@ TEST_F(QtWindows, ALongMountPointLeavesEveryFigureInView) {
 }
 
 // The mount points of the rows as shown, the sum row's empty one last.
-std::vector<std::string> ShownDrives(QTreeWidget& list) {
+std::vector<std::string> ShownDrives(DiskFreeWindow& window) {
   std::vector<std::string> drives;
-  for (int row = 0; row < list.topLevelItemCount(); ++row) {
-    drives.push_back(list.topLevelItem(row)->text(2).toStdString());
-  }
+  for (const std::vector<std::string>& row : ShownRows(window)) drives.push_back(row[2]);
   return drives;
 }
 
-void ClickHeader(QTreeWidget& list, int column) {
+void ClickHeader(QTreeView& list, int column) {
   QHeaderView& header = *list.header();
   const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
                       header.height() / 2);
   QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre);
+}
+
+// Sixty mounts, more than the list shows at once, of growing sizes.
+class SixtyMounts : public FakeDriveQueries {
+ public:
+  std::vector<ListedDrive> ListDrives(int) override {
+    std::vector<ListedDrive> listed;
+    for (std::uint32_t mount = 1; mount <= 60; ++mount) {
+      DriveAnswers answers;
+      answers.rootOpens = true;
+      answers.type = kDriveFixed;
+      answers.counts = ClusterCounts{8, 512, 1000 * mount, 4000 * mount};
+      answers.volume = VolumeTexts{"data" + std::to_string(mount), "ext4"};
+      listed.push_back({"/mnt/m" + std::to_string(mount), answers});
+    }
+    return listed;
+  }
+  std::string DriveName(const std::string& root) override { return root; }
+};
+
+// With more rows than the list shows, the sum row stays in view under it,
+// in the list's columns, at 1x and 2x: at either end of the list, sorted
+// either way, and with widths of the user's own scrolled sideways with it.
+TEST_F(QtWindows, TheSumRowStaysInViewWithSixtyMounts) {
+  SixtyMounts same;
+  TableRecorder expected;
+  UsageTotals totals;
+  RunDriveScan(same, expected, AppSettings{}, totals);
+  const std::vector<std::string> sums(expected.rows.back().cells.begin(),
+                                      expected.rows.back().cells.end());
+  struct Case {
+    int scale;
+    bool ownWidths;
+  };
+  const QFont original = QApplication::font();
+  for (const Case c : {Case{1, false}, Case{2, false}, Case{1, true}, Case{2, true}}) {
+    const std::string name = std::to_string(c.scale) + (c.ownWidths ? "x own widths" : "x");
+    QFont font = original;
+    font.setPointSizeF(original.pointSizeF() * c.scale);
+    QApplication::setFont(font);
+    std::remove(storePath.c_str());
+    if (c.ownWidths) {
+      auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+      key->SetValue("spaltenbreite", 1,
+                    reinterpret_cast<const std::uint8_t*>("ein\0\0\0\0\0\0\0\0"), 11);
+      const std::uint8_t wide[4] = {0x84, 0x03, 0, 0};  // 900
+      key->SetValue("spalte0", 4, wide, 4);
+    }
+    state = ProcessState{};
+    SixtyMounts many;
+    DiskFreeWindow window(state, many, registry);
+    ShowAfterItsFirstScan(window);
+    QTreeView& list = window.DriveList();
+    ASSERT_EQ(list.model()->rowCount(), 60) << name;
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible()) << name;
+    EXPECT_EQ(list.horizontalScrollBar()->isVisible(), c.ownWidths) << name;
+    const std::function<void()> steps[] = {
+        [] {},
+        [&list] { list.scrollToBottom(); },
+        [&list] { ClickHeader(list, 3); },
+        [&list] { ClickHeader(list, 3); },
+        [&list] { list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum()); },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+      steps[step]();
+      QApplication::processEvents();
+      const std::string when = name + " step " + std::to_string(step);
+      EXPECT_EQ(RowTexts(window.SumRow(), 0), sums) << when;
+      if (!c.ownWidths) ExpectFiguresInView(window, when.c_str());
+      EXPECT_TRUE(window.SumRow().isVisible()) << when;
+      EXPECT_GE(window.SumRow().geometry().top(), list.geometry().bottom()) << when;
+      EXPECT_LE(window.SumRow().geometry().bottom(), window.UsageFrame().geometry().bottom())
+          << when;
+      // Each sum under its column, wherever the list is scrolled to.
+      const int top = list.indexAt(QPoint(1, 1)).row();
+      for (int column = 0; column < kColumnCount; ++column) {
+        const QRect cell = list.visualRect(list.model()->index(top, column));
+        const QRect sum = window.SumRow().visualRect(window.SumRow().model()->index(0, column));
+        EXPECT_EQ(list.viewport()->mapTo(&window, cell.topLeft()).x(),
+                  window.SumRow().viewport()->mapTo(&window, sum.topLeft()).x())
+            << when << " column " << column;
+        EXPECT_EQ(cell.width(), sum.width()) << when << " column " << column;
+      }
+    }
+  }
+  std::remove(storePath.c_str());
+  QApplication::setFont(original);
 }
 
 // A click on a header sorts by its column, figures as numbers, a second
@@ -665,15 +791,15 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   drives.drives['D'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 0, 9000}, "Alpha", "xfs");
   drives.drives['E'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 5000, 100000}, "beta", "btrfs");
   auto window = Started();
-  QTreeWidget& list = window->DriveList();
-  ASSERT_THAT(ShownDrives(list), ElementsAre("C:", "D:", "E:", ""));
+  QTreeView& list = window->DriveList();
+  ASSERT_THAT(ShownDrives(*window), ElementsAre("C:", "D:", "E:", ""));
   // 9000 before 40000 before 100000 clusters: numbers, not texts.
   ClickHeader(list, 3);
-  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "C:", "E:", ""));
+  EXPECT_THAT(ShownDrives(*window), ElementsAre("D:", "C:", "E:", ""));
   ClickHeader(list, 3);
-  EXPECT_THAT(ShownDrives(list), ElementsAre("E:", "C:", "D:", ""));
+  EXPECT_THAT(ShownDrives(*window), ElementsAre("E:", "C:", "D:", ""));
   ClickHeader(list, 0);
-  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "E:", "C:", ""));
+  EXPECT_THAT(ShownDrives(*window), ElementsAre("D:", "E:", "C:", ""));
   EXPECT_EQ(list.header()->sortIndicatorSection(), 0);
   EXPECT_EQ(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
@@ -685,9 +811,9 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   QTest::keyClick(window.get(), Qt::Key_F5);
   ASSERT_TRUE(QTest::qWaitFor([&scanned] { return scanned; }, kGiveUp));
   EXPECT_GT(drives.queries.size(), before);
-  EXPECT_THAT(ShownDrives(list), ElementsAre("D:", "E:", "F:", "C:", ""));
+  EXPECT_THAT(ShownDrives(*window), ElementsAre("D:", "E:", "F:", "C:", ""));
   // The left-button rule counts rows as shown.
-  EXPECT_EQ(list.topLevelItem(0)->text(0), "Alpha");
+  EXPECT_EQ(Cell(list, 0, 0), "Alpha");
 }
 
 // Alt and a letter of each caption presses its button: German and English.
@@ -720,8 +846,11 @@ TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
 // keep the memory of ten.
 TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
   auto window = Started();
-  QTreeWidget& list = window->DriveList();
-  const qint64 picture = list.topLevelItem(0)->icon(0).cacheKey();
+  const auto picture = [&window] {
+    return qvariant_cast<QIcon>(window->DriveList().model()->index(0, 0).data(Qt::DecorationRole))
+        .cacheKey();
+  };
+  const qint64 first = picture();
   const auto resident = [] {
     QFile status(QStringLiteral("/proc/self/statm"));
     if (!status.open(QIODevice::ReadOnly)) return std::int64_t{0};
@@ -736,7 +865,7 @@ TEST_F(QtWindows, ScansMakeNoNewPicturesAndKeepTheMemoryFlat) {
     window->ScanButton().click();
     if (scan == 10) afterTen = resident();
   }
-  EXPECT_EQ(list.topLevelItem(0)->icon(0).cacheKey(), picture);
+  EXPECT_EQ(picture(), first);
 #if !defined(__SANITIZE_ADDRESS__)
   // The address sanitizer holds freed memory back for a while, so only a
   // build without it shows what the window itself keeps.
@@ -755,12 +884,12 @@ TEST_F(QtWindows, ShowsNamesEscapedAsTheReportDoes) {
   }
   DiskFreeWindow window(state, named, registry);
   ShowAfterItsFirstScan(window);
-  ASSERT_EQ(window.DriveList().topLevelItemCount(), static_cast<int>(kShownNameCases.size()) + 1);
+  const std::vector<std::vector<std::string>> rows = ShownRows(window);
+  ASSERT_EQ(rows.size(), kShownNameCases.size() + 1);
   for (std::size_t row = 0; row < kShownNameCases.size(); ++row) {
-    const QTreeWidgetItem* item = window.DriveList().topLevelItem(static_cast<int>(row));
-    const QString shown = QString::fromUtf8(kShownNameCases[row].second);
-    EXPECT_EQ(item->text(0), shown) << kShownNameCases[row].first;
-    EXPECT_EQ(item->text(1), shown) << kShownNameCases[row].first;
+    const std::string shown = kShownNameCases[row].second;
+    EXPECT_EQ(rows[row][0], shown) << kShownNameCases[row].first;
+    EXPECT_EQ(rows[row][1], shown) << kShownNameCases[row].first;
   }
 }
 
