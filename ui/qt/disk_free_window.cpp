@@ -71,6 +71,23 @@ std::vector<QString> WidestCandidates(const std::vector<TableRecorder::Row>& row
   return candidates;
 }
 
+// The width each header needs: its text, and the sort indicator's room on
+// the sorted column only (the header reserves it on every column).
+ColumnWidthArray HeaderWidths(QHeaderView& header) {
+  const bool sorted = header.isSortIndicatorShown();
+  header.setSortIndicatorShown(false);
+  ColumnWidthArray widths{};
+  for (int column = 0; column < kColumnCount; ++column) {
+    widths[column] = header.sectionSizeHint(column);
+  }
+  header.setSortIndicatorShown(sorted);
+  if (const int column = header.sortIndicatorSection();
+      sorted && column >= 0 && column < kColumnCount) {
+    widths[column] = header.sectionSizeHint(column);
+  }
+  return widths;
+}
+
 }  // namespace
 
 DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
@@ -268,10 +285,9 @@ void DiskFreeWindow::FitColumns() {
   ColumnWidthArray contents{};
   // No column narrower than its header; the mount column shows at least
   // the ends of a mount point.
-  ColumnWidthArray least{};
+  ColumnWidthArray least = HeaderWidths(*driveList_->header());
   for (int column = 0; column < kColumnCount; ++column) {
-    const int width = driveList_->header()->sectionSizeHint(column);
-    least[column] = width;
+    const int width = least[column];
     // The mount column takes what the others leave, whatever it holds.
     if (column == ColumnIndex(Column::Drive) || sums_.rowCount() == 0) {
       contents[column] = width;
@@ -306,6 +322,8 @@ void DiskFreeWindow::SortByHeader(int column) {
   const bool again = sortOrder_ && sortOrder_->column == column;
   sortOrder_ = SortOrder{column, again && !sortOrder_->descending};
   ShowInSortOrder();
+  // The indicator's room goes to the sorted column.
+  FitColumns();
 }
 
 void DiskFreeWindow::ShowInSortOrder() {

@@ -793,9 +793,13 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   auto window = Started();
   QTreeView& list = window->DriveList();
   ASSERT_THAT(ShownDrives(*window), ElementsAre("C:", "D:", "E:", ""));
+  const int formatWidth = list.header()->sectionSize(1);
   // 9000 before 40000 before 100000 clusters: numbers, not texts.
   ClickHeader(list, 3);
   EXPECT_THAT(ShownDrives(*window), ElementsAre("D:", "C:", "E:", ""));
+  // The sort indicator's room is the sorted column's alone.
+  EXPECT_EQ(list.header()->sectionSize(1), formatWidth);
+  EXPECT_GE(list.header()->sectionSize(3), list.header()->sectionSizeHint(3));
   ClickHeader(list, 3);
   EXPECT_THAT(ShownDrives(*window), ElementsAre("E:", "C:", "D:", ""));
   ClickHeader(list, 0);
