@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/linux/locale_language.h"
 #include "platform/linux/mounts/mount_asker.h"
@@ -39,6 +43,14 @@ void PrintRows(DiskFreeWindow& window) {
   std::fflush(stdout);
 }
 
+// Why the program that asks the mounts cannot start, with its path; empty
+// when it can.
+std::string AskerProblem() {
+  const std::string asker = DefaultAskerProgram();
+  if (::access(asker.c_str(), X_OK) == 0) return {};
+  return asker + ": " + std::strerror(errno);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,9 +63,15 @@ int main(int argc, char** argv) {
   // What the store does not hold follows the user's locale.
   state.settings.language = LanguageOfEnvironment();
   // Read under the scan's deadline: a home folder on a server that stopped
-  // answering costs the defaults, said in a message box.
-  RegistryFile registry(RegistryFile::DefaultPath(), SettingsReaderWithinDeadline());
+  // answering costs the defaults, said in a message box. Without the asker
+  // that reads it so, the file is read directly and the missing asker is
+  // what the user is told.
+  const std::string askerProblem = AskerProblem();
+  RegistryFile registry(RegistryFile::DefaultPath(), askerProblem.empty()
+                                                         ? SettingsReaderWithinDeadline()
+                                                         : RegistryFile::TextReader());
   DiskFreeWindow window(state, drives, registry);
+  window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is
   // written, the askers end by themselves.
   window.OnClosedDuringScan([] {

@@ -26,6 +26,8 @@ constexpr TextRow kTexts[] = {
     {"Die Einstellungen konnten nicht gelesen oder gespeichert werden:",
      "The settings could not be read or stored:"},
     {"Die Einstellungen konnten nicht gespeichert werden:", "The settings could not be stored:"},
+    {"Das Programm, das die Laufwerke abfragt, startet nicht:",
+     "The program that asks the drives does not start:"},
     {"ERROR", "ERROR"},
 };
 

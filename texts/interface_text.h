@@ -22,6 +22,8 @@ enum class InterfaceText : int {
   OptionCustomWidths,
   SettingsNotReadOrStored,
   SettingsNotStored,
+  // The native window's helper that asks the mounts is missing.
+  AskerNotStarted,
   // The box of a drive that gives no volume information.
   DriveError,
   Count,

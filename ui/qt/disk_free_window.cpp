@@ -183,6 +183,12 @@ void DiskFreeWindow::Start() {
   // Said once the window is up, before the first scan, in the language it
   // could still read.
   QTimer::singleShot(0, this, [this] {
+    if (!askerProblem_.empty()) {
+      QMessageBox::warning(
+          this, windowTitle(),
+          FromInterfaceText(LookupText(InterfaceText::AskerNotStarted, state_.settings.language)) +
+              QLatin1Char('\n') + FromSystemText(askerProblem_));
+    }
     SayWhatWasNotKept(InterfaceText::SettingsNotReadOrStored, state_.settings.language);
   });
   // The window shows at once; the scan, bounded in time, follows.

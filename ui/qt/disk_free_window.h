@@ -34,6 +34,9 @@ class DiskFreeWindow : public QDialog,
  public:
   DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
 
+  // Said once the window is up: the program that asks the drives cannot
+  // start (its path and why), so that no drive can be measured.
+  void SayAskerNotStarted(std::string problem) { askerProblem_ = std::move(problem); }
   // Loads the settings and runs the first scan once the window shows; the
   // language the settings hold then stands where the store holds none.
   void Start();
@@ -142,6 +145,7 @@ class DiskFreeWindow : public QDialog,
   DriveTableModel sums_;
   std::optional<SortOrder> sortOrder_;
   std::function<void()> scanObserver_;
+  std::string askerProblem_;
   std::function<void()> closedDuringScan_;
   // Every command but Escape and the close box is dropped during a scan.
   ScanGuard scan_;

@@ -268,13 +268,11 @@ TEST_F(QtWindows, OptionsRelabelOnEnglishAndOkStoresAllFour) {
   EXPECT_EQ(Cell(window->DriveList(), 1, 2), "\\\\nas\\music\\");
 }
 
-// A store that cannot be written is said, with its path and reason, at the
-// start and after OK; the chosen options hold while the window runs.
-TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
-  RegistryFile nowhere("/proc/volarik/registry.reg");
-  DiskFreeWindow window(state, drives, nowhere);
-  std::vector<std::string> messages;
-  QTimer closer;
+// Starts the window with `closer` taking every message box's text into
+// `messages` and closing the box; returns after the first scan and the first
+// message.
+void StartTakingMessages(DiskFreeWindow& window, QTimer& closer,
+                         std::vector<std::string>& messages) {
   QObject::connect(&closer, &QTimer::timeout, [&messages] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       messages.push_back(box->text().toStdString());
@@ -286,7 +284,19 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   window.OnScanFinished([&scanned] { scanned = true; });
   window.Start();
   window.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return scanned && !messages.empty(); }, kGiveUp));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scanned && !messages.empty(); }, kGiveUp));
+  window.OnScanFinished({});
+}
+
+// A store that cannot be written is said, with its path and reason, at the
+// start and after OK; the chosen options hold while the window runs.
+TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
+  RegistryFile nowhere("/proc/volarik/registry.reg");
+  DiskFreeWindow window(state, drives, nowhere);
+  std::vector<std::string> messages;
+  QTimer closer;
+  StartTakingMessages(window, closer, messages);
+  ASSERT_FALSE(messages.empty());
   EXPECT_THAT(messages.front(), HasSubstr("/proc/volarik/registry.reg: "));
   messages.clear();
 
@@ -309,6 +319,26 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   EXPECT_THAT(messages.front(), AllOf(HasSubstr("The settings could not be stored:"),
                                       HasSubstr("/proc/volarik/registry.reg: ")));
   EXPECT_EQ(window.ExitButton().text(), "&Exit");
+}
+
+// A missing asker is said by its path, once, and the settings stay usable.
+TEST_F(QtWindows, AnAskerThatCannotStartIsSaidByItsPath) {
+  for (const Language language : {Language::German, Language::English}) {
+    state = ProcessState{};
+    state.settings.language = language;
+    DiskFreeWindow window(state, drives, registry);
+    window.SayAskerNotStarted("/opt/volarik/volarik-asker: No such file or directory");
+    std::vector<std::string> messages;
+    QTimer closer;
+    StartTakingMessages(window, closer, messages);
+    QTest::qWait(50);
+    EXPECT_THAT(messages,
+                ElementsAre(std::string(language == Language::German
+                                            ? "Das Programm, das die Laufwerke abfragt, startet "
+                                              "nicht:"
+                                            : "The program that asks the drives does not start:") +
+                            "\n/opt/volarik/volarik-asker: No such file or directory"));
+  }
 }
 
 TEST_F(QtWindows, OptionsCancelStoresNothing) {
