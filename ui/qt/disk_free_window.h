@@ -64,6 +64,7 @@ class DiskFreeWindow : public QDialog,
   void ShowStatus(const char* text) override;
   void SaveColumnWidthsAndWindowSize() override;
   void DeleteAllRows() override;
+  void ExpectRows(std::size_t rows) override { table_.ExpectRows(rows); }
   void InsertRow(int row, const std::string& name, DriveImage image) override;
   void SetCell(int row, int column, const std::string& text) override;
   void ShowMessage(const char* text) override;
