@@ -98,12 +98,18 @@ int Resolve(const char* path, std::int64_t& mountId) {
 }
 
 // A claim before the call; a mount this asking holds already (a second path
-// on it) is asked beside it.
+// on it) is asked beside it. The lock is not held while another's claim is
+// waited for, so that no other mount's claim waits behind it.
 MountClaim ClaimFirst(Work& work, std::uint64_t key) {
-  const std::lock_guard<std::mutex> hold(work.claimsLock);
-  if (work.claimed.contains(key)) return {};
-  const MountClaim taken = ClaimMount(work.claims, key, work.lostAfter);
-  if (taken.outcome == ClaimOutcome::Taken) work.claimed.insert(key);
+  {
+    const std::lock_guard<std::mutex> hold(work.claimsLock);
+    if (work.claimed.contains(key)) return {};
+  }
+  const MountClaim taken = ClaimMount(work.claims, key, work.lostAfter, kClaimReleaseWait);
+  if (taken.outcome == ClaimOutcome::Taken) {
+    const std::lock_guard<std::mutex> hold(work.claimsLock);
+    work.claimed.insert(key);
+  }
   return taken;
 }
 
@@ -111,20 +117,20 @@ MountClaim ClaimFirst(Work& work, std::uint64_t key) {
 // are marked, and otherwise leaves it to be claimed late, once overdue.
 // False when another asker holds it: then the call is not made.
 bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key) {
-  int claim = -1;
-  std::uint64_t late = 0;
-  if (work.claims != nullptr && key != 0) {
-    if ((asks & kClaimFirst) != 0 || work.claimEvery) {
-      const MountClaim taken = ClaimFirst(work, key);
-      if (taken.outcome == ClaimOutcome::HeldElsewhere) return false;
-      claim = taken.descriptor;
-    } else {
-      late = key;
-    }
-  }
-  worker.claim.store(claim);
-  worker.lateKey.store(late);
+  const bool claims = work.claims != nullptr && key != 0;
+  const bool first = claims && ((asks & kClaimFirst) != 0 || work.claimEvery);
+  worker.lateKey.store(claims && !first ? key : 0);
+  // Before the claim, which may wait for another's: a shared thread that
+  // waits is left to it like one whose call is overdue.
   worker.callStart.store(Now());
+  if (first) {
+    const MountClaim taken = ClaimFirst(work, key);
+    if (taken.outcome == ClaimOutcome::HeldElsewhere) {
+      worker.callStart.store(0);
+      return false;
+    }
+    worker.claim.store(taken.descriptor);
+  }
   return true;
 }
 

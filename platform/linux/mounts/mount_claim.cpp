@@ -1,6 +1,7 @@
 #include "platform/linux/mounts/mount_claim.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,18 +21,39 @@ namespace {
 // Names another user may already hold before the mount is asked unclaimed.
 constexpr int kNamesTried = 4;
 
-// The process that holds the name, as the kernel gives it; false when it
-// cannot be told (the name went meanwhile, or its queue is full).
-bool HolderOf(const sockaddr_un& address, socklen_t length, ucred& holder) {
+// Waits given up on another's claim before the mount counts as held.
+constexpr int kWaitsTried = 3;
+
+// A connection to the holder of the name, and the process that holds it as
+// the kernel gives it; -1 when it cannot be told (the name went meanwhile,
+// or its queue is full).
+int ConnectToHolder(const sockaddr_un& address, socklen_t length, ucred& holder) {
   const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (probe < 0) return false;
+  if (probe < 0) return -1;
   socklen_t size = sizeof(holder);
-  const bool known = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-                     ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0;
+  if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+      ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0) {
+    return probe;
+  }
   const int error = errno;
   ::close(probe);
   errno = error;
-  return known;
+  return -1;
+}
+
+bool HolderOf(const sockaddr_un& address, socklen_t length, ucred& holder) {
+  const int probe = ConnectToHolder(address, length, holder);
+  if (probe < 0) return false;
+  ::close(probe);
+  return true;
+}
+
+// Whether the holder gives the claim up within `wait`: the connection to it
+// ends when it does.
+bool GivenUpWithin(int probe, std::chrono::milliseconds wait) {
+  if (wait.count() <= 0) return false;
+  pollfd end{probe, POLLIN, 0};
+  return ::poll(&end, 1, static_cast<int>(wait.count())) > 0;
 }
 
 socklen_t MarkAddress(sockaddr_un& address, const char* space) {
@@ -54,14 +76,14 @@ double Uptime() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-void EndIfLost(pid_t holder, std::chrono::milliseconds lostAfter) {
+// True when the holder was ended.
+bool EndIfLost(pid_t holder, std::chrono::milliseconds lostAfter) {
   const std::uint64_t start = StartTimeOfOwnProcess(holder);
-  if (start == 0) return;
+  if (start == 0) return false;
   const double age =
       Uptime() - static_cast<double>(start) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  if (age * 1000 > static_cast<double>(lostAfter.count()) && IsOwnAsker(holder)) {
-    ::kill(holder, SIGKILL);
-  }
+  return age * 1000 > static_cast<double>(lostAfter.count()) && IsOwnAsker(holder) &&
+         ::kill(holder, SIGKILL) == 0;
 }
 
 }  // namespace
@@ -98,8 +120,9 @@ int MarkLateClaims(const char* space) {
   return -1;
 }
 
-MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter) {
-  for (int slot = 0, unknown = 0; slot < kNamesTried;) {
+MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,
+                      std::chrono::milliseconds releaseWait) {
+  for (int slot = 0, unknown = 0, waits = 0; slot < kNamesTried;) {
     sockaddr_un address;
     const socklen_t length = ClaimAddress(address, space, ::geteuid(), key, slot);
     const int claim = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -112,7 +135,8 @@ MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::millise
     ::close(claim);
     if (error != EADDRINUSE) return {};
     ucred holder{};
-    if (!HolderOf(address, length, holder)) {
+    const int probe = ConnectToHolder(address, length, holder);
+    if (probe < 0) {
       if (errno == EAGAIN) return {ClaimOutcome::HeldElsewhere, -1};  // many are asking
       // It went meanwhile: the name is tried again, once; a name bound but
       // not listening is nobody's claim.
@@ -120,9 +144,12 @@ MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::millise
       continue;
     }
     if (holder.uid == ::geteuid()) {
-      EndIfLost(holder.pid, lostAfter);
+      const bool givenUp = !EndIfLost(holder.pid, lostAfter) && GivenUpWithin(probe, releaseWait);
+      ::close(probe);
+      if (givenUp && ++waits < kWaitsTried) continue;
       return {ClaimOutcome::HeldElsewhere, -1};
     }
+    ::close(probe);
     ++slot;  // another user's: not ours to trust
   }
   return {};

@@ -28,11 +28,17 @@ struct MountClaim {
 
 // Claims the mount `key` in the name space `space` (the program's, or a
 // test's own). A claim that another user holds is not trusted: a name of its
-// own is tried instead, a few at most. A claim held longer than `lostAfter`
-// by an asker of this program is a call its server lost: that asker is
-// ended, so that a later run asks the mount again, and the mount counts as
-// held this time.
-MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter);
+// own is tried instead, a few at most. A claim of this user's is waited for
+// up to `releaseWait`, a few times at most: a call on a mount that answers
+// gives it up within moments, and is then taken. A claim held longer than
+// `lostAfter` by an asker of this program is a call its server lost: that
+// asker is ended, so that a later run asks the mount again, and the mount
+// counts as held this time.
+MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,
+                      std::chrono::milliseconds releaseWait = {});
+
+// How long a run waits for another's claim on a mount it is about to ask.
+inline constexpr std::chrono::milliseconds kClaimReleaseWait{50};
 
 // The mark that an asker of this user holds claims it took late: on calls
 // that became overdue on mounts not known to stall, which runs claim only

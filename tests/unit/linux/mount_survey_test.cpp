@@ -416,8 +416,9 @@ ClaimOutcome OutcomeOfAnotherRun(const std::string& space, std::uint64_t key) {
   return static_cast<ClaimOutcome>(WEXITSTATUS(status));
 }
 
-// A claim on a mount is this process's alone until it gives it up; a claim
-// of another user is not taken for one of this user's askers.
+// A claim on a mount is this process's alone until it gives it up, and is
+// taken by a run that waits for it when it is given up meanwhile; a claim of
+// another user is not taken for one of this user's askers.
 TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
   const std::string space = OwnClaims();
   const MountClaim first = ClaimMount(space.c_str(), 7, std::chrono::minutes(1));
@@ -427,9 +428,30 @@ TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
   ::close(first.descriptor);
   EXPECT_EQ(OutcomeOfAnotherRun(space, 7), ClaimOutcome::Taken);
 
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
+  // Another run's claim on a mount that answers is given up as its call
+  // returns (here: as soon as it is looked for), and is then taken; the
+  // wait for it is generous for a busy machine.
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
+  const pid_t answering = ::fork();
+  if (answering == 0) {
+    const MountClaim held = ClaimMount(space.c_str(), 11, std::chrono::minutes(1));
+    (void)!::write(ready[1], held.outcome == ClaimOutcome::Taken ? "y" : "n", 1);
+    const int looked = ::accept(held.descriptor, nullptr, nullptr);
+    ::close(held.descriptor);
+    ::close(looked);
+    _exit(0);
+  }
+  char holds = 0;
+  (void)!::read(ready[0], &holds, 1);
+  ASSERT_EQ(holds, 'y');
+  const MountClaim after =
+      ClaimMount(space.c_str(), 11, std::chrono::minutes(1), std::chrono::seconds(30));
+  EXPECT_EQ(after.outcome, ClaimOutcome::Taken);
+  ::close(after.descriptor);
+  ::waitpid(answering, nullptr, 0);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
   const pid_t stranger = ::fork();
   if (stranger == 0) {
     // Another user takes this user's first name of the claim, and keeps it.
