@@ -13,9 +13,9 @@ def target(where, measure, peer, ours, theirs):
     if measure == 'wall time' and peer == 'duf':
         return 'faster than duf', ours < theirs
     if measure == 'peak memory' and peer == 'df':
-        return 'df + 1 MiB', ours <= theirs + 1024
+        return 'at most df', ours <= theirs
     if measure == 'start to filled list':
-        return '1.3 x minimal', ours <= 1.3 * theirs
+        return '1.2 x minimal', ours <= 1.2 * theirs
     if measure == 'start to ok':
         return '1.1 x minimal', ours <= 1.1 * theirs
     if measure == 'peak working set' and '24 drives' in where:
