@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <set>
@@ -195,6 +196,15 @@ class Win32Drives : public testing::Test {
       return answers[letter - 'A'].counts.has_value();
     });
   }
+  // Lets the stuck calls return: each of `letters` is then asked again and
+  // answers.
+  void ReleaseAndExpectAnswersAgain(Win32DriveQueries& queries, HANDLE release,
+                                    std::initializer_list<char> letters) {
+    ::SetEvent(release);
+    for (const char letter : letters) fakeDrives[letter].blockFreeSpace = nullptr;
+    for (const char letter : letters) EXPECT_TRUE(AnswersAgain(queries, letter)) << letter;
+    ::CloseHandle(release);
+  }
   std::vector<std::string> CallsOf(char letter) {
     const std::lock_guard lock(callsLock);
     std::vector<std::string> of;
@@ -301,12 +311,7 @@ TEST_F(Win32Drives, ADriveThatDoesNotAnswerIsLeftBehindAtTheDeadline) {
 
   // Answering late, the threads write only into what they hold themselves,
   // and once they have, the drives are asked again.
-  ::SetEvent(release);
-  fakeDrives['N'].blockFreeSpace = nullptr;
-  fakeDrives['P'].blockFreeSpace = nullptr;
-  EXPECT_TRUE(AnswersAgain(queries, 'N'));
-  EXPECT_TRUE(AnswersAgain(queries, 'P'));
-  ::CloseHandle(release);
+  ReleaseAndExpectAnswersAgain(queries, release, {'N', 'P'});
 }
 
 // A drive still blocked from an earlier scan is not asked again: a hundred
@@ -331,10 +336,7 @@ TEST_F(Win32Drives, ADriveStillBlockedIsNotAskedAgain) {
   const auto asked = CallsOf('N');
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "free space N:\\"), 1);
 
-  ::SetEvent(release);
-  fakeDrives['N'].blockFreeSpace = nullptr;
-  EXPECT_TRUE(AnswersAgain(queries, 'N'));
-  ::CloseHandle(release);
+  ReleaseAndExpectAnswersAgain(queries, release, {'N'});
 }
 
 // A drive whose call is stuck keeps its row, whichever call it is: it is
@@ -394,12 +396,7 @@ TEST_F(Win32Drives, DeadSharesLetteredBeforeADriveKeepNoneOfItsCallsWaiting) {
   EXPECT_EQ(answers['X' - 'A'].unc, "\\\\up\\share\\");
   EXPECT_FALSE(answers['M' - 'A'].counts);
   EXPECT_FALSE(answers['N' - 'A'].counts);
-  ::SetEvent(release);
-  fakeDrives['M'].blockFreeSpace = nullptr;
-  fakeDrives['N'].blockFreeSpace = nullptr;
-  EXPECT_TRUE(AnswersAgain(queries, 'M'));
-  EXPECT_TRUE(AnswersAgain(queries, 'N'));
-  ::CloseHandle(release);
+  ReleaseAndExpectAnswersAgain(queries, release, {'M', 'N'});
 }
 
 // Shares whose roots hang keep no other drive waiting: with one worker for
@@ -426,9 +423,7 @@ TEST_F(Win32Drives, HungRootsKeepNoOtherDriveWaiting) {
     EXPECT_TRUE(answers[letter - 'A'].rootOpens) << letter;
     EXPECT_FALSE(answers[letter - 'A'].counts) << letter;
   }
-  ::SetEvent(release);
-  for (const char letter : {'H', 'I', 'J', 'K'}) EXPECT_TRUE(AnswersAgain(queries, letter));
-  ::CloseHandle(release);
+  ReleaseAndExpectAnswersAgain(queries, release, {'H', 'I', 'J', 'K'});
 }
 
 // The workers are decided by the drives asked, not by how long they take:
