@@ -48,6 +48,9 @@ struct AskingHeader {
   std::uint32_t textAsks = 0;      // kClaimFirst for the file, or 0
   std::uint64_t textLargest = 0;   // a larger file is not read
   std::uint64_t textClaimKey = 0;  // names the claim on reading the file; 0 for none
+  // The caller's deadline on the steady clock (CLOCK_MONOTONIC), in ns: a
+  // call not begun by then is not made.
+  std::int64_t deadlineNs = 0;
 
   AskingSlot* Slots() { return reinterpret_cast<AskingSlot*>(this + 1); }
   const char* Text(std::uint32_t offset) const {

@@ -139,7 +139,13 @@ void EndCall(Worker& worker) {
   if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
 }
 
+// Whether the caller has stopped waiting. A call begun then answers no one
+// and only queues behind a stalled server's calls: a thread that comes to a
+// mount that late (on a machine too busy to run it sooner) leaves it Waiting.
+bool PastTheDeadline(const Work& work) { return Now() > work.area->deadlineNs; }
+
 void Ask(Work& work, Worker& worker, std::uint32_t index) {
+  if (PastTheDeadline(work)) return;
   AskingSlot& slot = work.area->Slots()[index];
   StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Asking));
   if (!BeginCall(work, worker, slot.asks, slot.claimKey)) {
@@ -204,6 +210,7 @@ void ReadTheFile(Work& work, Worker& worker) {
   const AskingHeader& area = *work.area;
   TextRecord record;
   std::vector<char> text;
+  if (PastTheDeadline(work)) return;
   if (!BeginCall(work, worker, area.textAsks, area.textClaimKey)) {
     record.error = kTextHeldElsewhere;
   } else {

@@ -268,6 +268,8 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   };
   Area area;
   if (!Lay(area, asking, options)) return fail("cannot prepare the asking", errno);
+  area.header->deadlineNs =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return fail("cannot prepare the asking", errno);

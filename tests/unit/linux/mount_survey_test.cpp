@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/linux/mounts/asking_work.h"
 #include "platform/linux/mounts/mount_claim.h"
 
 #include "fakes/fake_scan_host.h"
@@ -403,6 +404,43 @@ TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
   EXPECT_EQ(asked.Count("/m/2"), 1);
   EXPECT_EQ(asked.Count("/m/1048"), 1);
   server.LetGo();
+}
+
+// A mount that a thread comes to only after the caller's deadline (on a
+// machine too busy to run the asker sooner) is not asked: no one waits for
+// its answer any more, and on a stalled server the call would only queue up.
+// Before the deadline every mount is asked.
+TEST(LinuxAsking, NoCallIsBegunAfterTheCallersDeadline) {
+  struct Case {
+    std::chrono::milliseconds fromNow;
+    std::size_t calls;
+    SlotState state;
+  };
+  for (const Case& deadline : {Case{std::chrono::milliseconds(-1), 0, SlotState::Waiting},
+                               Case{std::chrono::minutes(1), 3, SlotState::Answered}}) {
+    std::vector<std::byte> memory(sizeof(AskingHeader) + 3 * sizeof(AskingSlot));
+    AskingHeader& area = *new (memory.data()) AskingHeader;
+    area.count = 3;
+    area.size = memory.size();
+    for (int i = 0; i < 3; ++i) new (area.Slots() + i) AskingSlot;
+    area.deadlineNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          (std::chrono::steady_clock::now() + deadline.fromNow).time_since_epoch())
+                          .count();
+    const char* const paths[] = {"/a", "/b", "/c"};
+    const AskedLog asked;
+    AskEveryMount(
+        area, paths,
+        [&asked](const char* path, struct statvfs* info) {
+          asked.Add(path);
+          *info = Space(4096, 8, 4);
+          return 0;
+        },
+        -1);
+    EXPECT_EQ(asked.Lines().size(), deadline.calls) << deadline.fromNow.count();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(static_cast<SlotState>(area.Slots()[i].state), deadline.state) << i;
+    }
+  }
 }
 
 // What another run of this user gets for the claim on a mount.
