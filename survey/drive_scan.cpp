@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "texts/interface_text.h"
@@ -13,17 +13,28 @@ namespace {
 
 // Without the drives whose space another listed drive's file system holds:
 // decided on what is listed, so that a drive left out of the list (by a
-// selection of types) takes none along.
+// selection of types) takes none along. Only a drive over another one's
+// layer (a union mount) looks for that one, through the list itself: a hash
+// table of the roots would put its code, a fifteenth of the program, into
+// the Windows program, whose drives never hold each other's space.
 std::vector<ListedDrive> WithoutRepeatedSpace(std::vector<ListedDrive> drives) {
-  if (std::all_of(drives.begin(), drives.end(),
-                  [](const ListedDrive& drive) { return drive.spaceOf.empty(); })) {
-    return drives;
+  const auto listed = [&drives](const std::string& root) {
+    return std::any_of(drives.begin(), drives.end(),
+                       [&root](const ListedDrive& drive) { return drive.root == root; });
+  };
+  // Decided for every drive before any is moved.
+  std::vector<char> repeated(drives.size());
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    const ListedDrive& drive = drives[i];
+    repeated[i] = !drive.spaceOf.empty() && drive.spaceOf != drive.root && listed(drive.spaceOf);
   }
-  std::unordered_set<std::string> roots;
-  for (const ListedDrive& drive : drives) roots.insert(drive.root);
-  std::erase_if(drives, [&roots](const ListedDrive& drive) {
-    return !drive.spaceOf.empty() && drive.spaceOf != drive.root && roots.count(drive.spaceOf) != 0;
-  });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (repeated[i]) continue;
+    if (kept != i) drives[kept] = std::move(drives[i]);
+    ++kept;
+  }
+  drives.resize(kept);
   return drives;
 }
 
