@@ -186,18 +186,68 @@ def mask_rows(pixels, width):
     return out
 
 
-def info_header(width, height, image_size, colours=16):
-    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 0, image_size, 0, 0, colours,
-                       colours)
+BI_RLE4 = 2
+
+
+def alternating_run(row, start):
+    """How many pixels from `start` repeat the pair of colours it begins with."""
+    end = start + 1
+    while end < len(row) and end - start < 255 and row[end] == row[start + (end - start) % 2]:
+        end += 1
+    return end - start
+
+
+def rle4_rows(pixels):
+    """Bottom-up rows in 4-bit run-length codes: a run of one colour or of two
+    colours in turn is a count and the pair; pixels between runs go as they are,
+    a zero, their count and the pixels packed two a byte, to a 16-bit boundary.
+    Each row ends with 0, 0 and the picture with 0, 1."""
+    out = bytearray()
+    for row in reversed(pixels):
+        literal = []
+
+        def flush():
+            while literal:
+                part = literal[:254]
+                del literal[:254]
+                if len(part) < 3:
+                    out.extend((len(part), part[0] << 4 | (part[1] if len(part) > 1 else 0)))
+                    continue
+                packed = bytearray((len(part) + 1) // 2)
+                for x, index in enumerate(part):
+                    packed[x // 2] |= index << (4 if x % 2 == 0 else 0)
+                out.extend((0, len(part)))
+                out.extend(packed + (b'\0' if len(packed) % 2 else b''))
+
+        x = 0
+        while x < len(row):
+            run = alternating_run(row, x)
+            if run >= 4 or x + run == len(row):
+                flush()
+                second = row[x + 1] if run > 1 else 0
+                out.extend((run, row[x] << 4 | second))
+            else:
+                literal.extend(row[x:x + run])
+            x += run
+        flush()
+        out.extend((0, 0))
+    out.extend((0, 1))
+    return bytes(out)
+
+
+def info_header(width, height, image_size, colours=16, compression=0):
+    return struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, compression, image_size, 0, 0,
+                       colours, colours)
 
 
 def write_bmp(path, pixels):
+    """Run-length coded: the program holds the picture as the file has it."""
     width, height = len(pixels[0]), len(pixels)
-    image = pixel_rows_4bpp(pixels, width)
+    image = rle4_rows(pixels)
     # The palette up to the last colour the picture uses: a bitmap is held
     # in the program as it is.
     colours = max(max(row) for row in pixels) + 1
-    header = info_header(width, height, len(image), colours) + palette_bytes(colours)
+    header = info_header(width, height, len(image), colours, BI_RLE4) + palette_bytes(colours)
     offset = 14 + len(header)
     with open(path, 'wb') as f:
         f.write(struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset))
