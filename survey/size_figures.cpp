@@ -85,9 +85,11 @@ DriveFigures ComputeDriveFigures(const ClusterCounts& counts) {
 
 std::string FigureText(const SizeFigure& figure) {
   if (figure.thousandths && figure.value > 0) {
-    // Values in thousandths lie between 1 and 999.
-    const auto digit = [&](int place) {
-      return static_cast<char>('0' + figure.value / place % 10);
+    // Values in thousandths lie between 1 and 999: their digits come by
+    // 32-bit division, which a 32-bit program does without a library routine.
+    const auto thousandths = static_cast<unsigned>(figure.value);
+    const auto digit = [thousandths](unsigned place) {
+      return static_cast<char>('0' + thousandths / place % 10);
     };
     return {'0', ',', digit(100), digit(10), digit(1)};
   }
