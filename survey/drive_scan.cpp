@@ -174,7 +174,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   for (int column = 1; column < kColumnCount; ++column) {
     const CellFill fill = kColumnFills[column];
     if (IsFigure(fill)) {
-      host.SetCell(row, column, std::to_string(sums[column]));
+      host.SetCell(row, column, DecimalText(sums[column]));
     } else if (const char* text = SumRowText(fill)) {
       host.SetCell(row, column, text);
     }

@@ -1,5 +1,6 @@
 #include "survey/size_figures.h"
 
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -93,7 +94,21 @@ std::string FigureText(const SizeFigure& figure) {
     };
     return {'0', ',', digit(100), digit(10), digit(1)};
   }
-  return std::to_string(figure.value);
+  return DecimalText(figure.value);
+}
+
+std::string DecimalText(std::int64_t value) {
+  // 19 digits and the sign of the smallest value.
+  char digits[20];
+  char* first = std::end(digits);
+  std::uint64_t rest = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+  do {
+    const std::uint64_t tens = rest / 10;
+    *--first = static_cast<char>('0' + (rest - tens * 10));
+    rest = tens;
+  } while (rest != 0);
+  if (value < 0) *--first = '-';
+  return std::string(first, std::end(digits));
 }
 
 std::int64_t FigureForSum(const SizeFigure& figure) {

@@ -48,5 +48,10 @@ DriveFigures ComputeDriveFigures(const ClusterCounts& counts);
 // "0,005" for five thousandths; plain decimal otherwise ("-500", "2047").
 std::string FigureText(const SizeFigure& figure);
 
+// A whole number in decimal, with a minus sign when negative, as
+// std::to_string writes it; by one division a digit, so that a 32-bit
+// program needs one 64-bit division routine of the run-time and no table.
+std::string DecimalText(std::int64_t value);
+
 // What a figure adds to its column's sum: whole megabytes only.
 std::int64_t FigureForSum(const SizeFigure& figure);

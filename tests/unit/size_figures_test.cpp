@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 constexpr SizeFigure Megabytes(std::int64_t value) { return {value, false}; }
@@ -140,6 +143,18 @@ TEST(FigureText, ShowsEveryShape) {
   for (const auto& c : cases) {
     EXPECT_EQ(FigureText(c.figure), c.text) << c.figure.value << " " << c.figure.thousandths;
   }
+}
+
+TEST(DecimalText, WritesWhatToStringWrites) {
+  const std::int64_t values[] = {0,
+                                 7,
+                                 -7,
+                                 10,
+                                 -10,
+                                 1099511627776,
+                                 std::numeric_limits<std::int64_t>::max(),
+                                 std::numeric_limits<std::int64_t>::min()};
+  for (const std::int64_t value : values) EXPECT_EQ(DecimalText(value), std::to_string(value));
 }
 
 TEST(FigureForSum, AddsWholeMegabytesOnly) {
