@@ -41,7 +41,12 @@ constexpr StoredWord kOffText = "aus";
 
 using WidthBytes = std::array<std::uint8_t, kWidthLength>;
 
-std::string WidthValueName(int column) { return "spalte" + std::to_string(column); }
+// "spalte0" to "spalte5": one digit, written without the library's number
+// formatting.
+static_assert(kColumnCount <= 10);
+std::string WidthValueName(int column) {
+  return {'s', 'p', 'a', 'l', 't', 'e', static_cast<char>('0' + column)};
+}
 
 WidthBytes LittleEndianBytes(std::int32_t width) {
   const auto bits = static_cast<std::uint32_t>(width);
