@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "survey/drive_answers.h"
@@ -87,11 +88,11 @@ void AskDrive(DriveQueries& queries, const std::string& root, DriveAnswers& answ
 }
 
 inline std::vector<ListedDrive> DriveQueries::ListDrives(int firstDrive) {
-  const DriveAnswerTable answers = AskDrives(firstDrive);
+  DriveAnswerTable answers = AskDrives(firstDrive);
   std::vector<ListedDrive> listed;
   for (int driveNumber = firstDrive; driveNumber <= kDriveCount; ++driveNumber) {
     if (answers[driveNumber - 1].rootOpens) {
-      listed.push_back({RootPath(driveNumber), answers[driveNumber - 1]});
+      listed.push_back({RootPath(driveNumber), std::move(answers[driveNumber - 1])});
     }
   }
   return listed;
