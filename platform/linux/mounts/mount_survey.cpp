@@ -13,6 +13,34 @@ ClusterCounts CountsOfFileSystem(const MountSpace& space) {
   return FoldIntoClusterCounts(space.fragment, space.blocks, space.available);
 }
 
+namespace {
+
+using CandidateOfDevice = std::unordered_map<dev_t, const CandidateMount*>;
+
+CandidateOfDevice CandidatesByDevice(const std::vector<CandidateMount>& candidates) {
+  CandidateOfDevice ofDevice;
+  ofDevice.reserve(candidates.size());
+  for (const CandidateMount& candidate : candidates) {
+    if (candidate.mount->device != 0) ofDevice.emplace(candidate.mount->device, &candidate);
+  }
+  return ofDevice;
+}
+
+// The lookup of a path whose text lies on `on` (null: on no mount known).
+// It is a call on the file system there, as the table's call on the mount
+// listed for it is (a bind's too): it has that mount's claim and is taken as
+// that mount's call is, so that the two leave one asker between them, and a
+// lookup claimed late marks it as such a call does. Where no mount is listed
+// for it, it has a claim of its own, taken first.
+AskedMount LookupOn(const char* path, const MountEntry* on, const CandidateOfDevice& listed) {
+  if (on == nullptr) return {path, true, true, 0};
+  const auto candidate = on->device != 0 ? listed.find(on->device) : listed.end();
+  if (candidate == listed.end()) return {path, true, true, ClaimKeyOf(*on)};
+  return {path, candidate->second->mayStall, true, ClaimKeyOf(*candidate->second->mount)};
+}
+
+}  // namespace
+
 MountSurvey::MountSurvey() : MountSurvey(Options{}) {}
 
 MountSurvey::MountSurvey(Options options) {
@@ -58,18 +86,13 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   }
   if (!layered.empty()) {
     const std::vector<bool> visible = VisibleMounts(table);
-    std::unordered_map<const MountEntry*, bool> stallsAt;
-    for (const CandidateMount& candidate : candidates) {
-      stallsAt.emplace(candidate.mount, candidate.mayStall);
-    }
+    const CandidateOfDevice listed = CandidatesByDevice(candidates);
     for (const std::size_t i : layered) {
       // The lookup passes the mounts above the one its text lies on.
       const std::string& layer = candidates[i].mount->unionLayer;
       const std::size_t byText = MountOfPathText(table, visible, layer);
-      const MountEntry* on = byText != SIZE_MAX ? &table[byText] : nullptr;
-      const auto stalls = stallsAt.find(on);
-      asked.push_back({layer.c_str(), stalls == stallsAt.end() || stalls->second, true,
-                       on != nullptr ? ClaimKeyOf(*on) : 0});
+      asked.push_back(
+          LookupOn(layer.c_str(), byText != SIZE_MAX ? &table[byText] : nullptr, listed));
     }
   }
   const AskedMounts answers = Ask(asked, candidates, options);
@@ -132,12 +155,8 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   // A mount of the table is listed as the candidate of its device (a bind
   // as its whole file system), or as itself where it is none (a pseudo file
   // system named by a path).
-  std::unordered_map<dev_t, const MountEntry*> candidateOfDevice;
   const std::vector<CandidateMount> candidates = CandidateMounts(table);
-  for (const CandidateMount& candidate : candidates) {
-    if (candidate.mount->device != 0)
-      candidateOfDevice.emplace(candidate.mount->device, candidate.mount);
-  }
+  const CandidateOfDevice candidateOfDevice = CandidatesByDevice(candidates);
   std::unordered_map<int, std::size_t> indexOfId;
   std::unordered_map<const MountEntry*, std::size_t> indexOfMount;
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -146,8 +165,9 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   }
   const auto listedAs = [&](std::size_t index) {
     const auto candidate = candidateOfDevice.find(table[index].device);
-    return candidate != candidateOfDevice.end() && table[index].device != 0 ? candidate->second
-                                                                            : &table[index];
+    return candidate != candidateOfDevice.end() && table[index].device != 0
+               ? candidate->second->mount
+               : &table[index];
   };
 
   char directory[4096];
@@ -161,10 +181,9 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
         path.empty() || (path[0] != '/' && workingDirectory.empty())
             ? SIZE_MAX
             : MountOfPathText(table, visible, AbsolutePathText(path, workingDirectory)));
-    // A path on a mount whose call still waits would stall a new one too:
-    // its lookup claims that mount.
-    asked.push_back(
-        {path.c_str(), true, true, byText[p] != SIZE_MAX ? ClaimKeyOf(table[byText[p]]) : 0});
+    // A path on a mount whose call still waits would stall a new one too.
+    asked.push_back(LookupOn(path.c_str(), byText[p] != SIZE_MAX ? &table[byText[p]] : nullptr,
+                             candidateOfDevice));
   }
   const AskedMounts answers = Ask(asked, candidates, options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());

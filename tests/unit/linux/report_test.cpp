@@ -344,6 +344,44 @@ TEST(ReportCommand, RunsStartedTogetherLeaveOneStuckAsker) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
+// A path run on a dead mount, then thirty runs at once, half of them asking
+// a path on it or on its bind, in every form of the report, on a mount known
+// to stall (FUSE) and one not known to (its type in the table each run reads
+// is ext4): a path's lookup is a call on the mount it reaches, claimed as the
+// table runs claim it, so one stuck asker is left between table and path
+// runs, and later runs of either kind make no new call on it.
+TEST(ReportCommand, TableAndPathRunsTogetherLeaveOneStuckAsker) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  struct Case {
+    const char* type;
+    const char* table;  // put over the table each run reads
+  };
+  const Case cases[] = {
+      {"fuse.stalling_fs", ""},
+      {"ext4", "mount --bind $d/table /proc/\\$\\$/mountinfo && "},
+  };
+  for (const Case& c : cases) {
+    const std::string report =
+        "timeout 30 sh -c \"" + std::string(c.table) + "exec " + kReport + " \\$*\" -- ";
+    const CommandResult result = RunOverFuseMounts(
+        "fuse dead hung; mkdir $d/again && mount --bind $d/dead $d/again && "
+        "sed \"s| - fuse[^ ]* [^ ]* | - ext4 /dev/vdz9 |\" /proc/self/mountinfo >$d/table; " +
+        report + "$d/again/sub >$d/out0 2>/dev/null; set -- \"\" --json \"-t " + c.type +
+        "\" --english; runs=; for i in $(seq 30); do o=$(eval echo \\${$((i % 4 + 1))}); "
+        "p=; [ $((i % 3)) = 1 ] && p=$d/dead/sub; [ $((i % 3)) = 2 ] && p=$d/again/sub; " +
+        report +
+        "$o $p >$d/out$i 2>/dev/null & runs=\"$runs $!\"; done; wait $runs; "
+        "echo askers: $(askers); h=$(held dead); " +
+        report + "$d/dead/sub >$d/outp; " + report +
+        ">$d/outt; echo asked: $(($(held dead) - h)); echo left: $(askers); "
+        "echo listed: $(grep -l -e \"$d/dead\" -e \"$d/again\" $d/out* | wc -l)");
+    if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+    const std::map<std::string, long> expected = {
+        {"askers", 1}, {"asked", 0}, {"left", 1}, {"listed", 33}};
+    EXPECT_EQ(FiguresOf(result.output), expected) << c.type << "\n" << result.output;
+  }
+}
+
 // A mount that answers late, asked beside a dead one, is shown as soon as
 // its own call has returned, while the dead one's asker still waits; a
 // mount put in the place of a stuck one is asked afresh.
