@@ -13,14 +13,17 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/linux/file_text.h"
 #include "platform/linux/mounts/mount_claim.h"
 
 namespace {
 
-// A shared thread whose call takes longer than this is left to it.
+// A shared thread whose call takes longer than this, waiting in the kernel,
+// is left to it.
 constexpr std::int64_t kOverdueNs = 1'000'000;
 // One shared thread for every few hundred mounts, up to four: at a few
 // mounts another thread costs more than it saves.
@@ -32,8 +35,12 @@ constexpr std::size_t kStack = 64 * 1024;
 // The worker that reads the file: it has no mount's slot.
 constexpr std::size_t kTheFile = SIZE_MAX - 1;
 // How often an asker that holds late claims sees that they are marked: the
-// mark goes with the asker that held it, which may end before this one.
+// mark goes with the asker that held it, which may end before this one. The
+// holder only empties its queue; an asker that found it held by another
+// looks again soon, so that a run started just after that one ended still
+// finds the mark.
 constexpr time_t kMarkRenewalSeconds = 1;
+constexpr long kMarkTakeOverNs = 20'000'000;
 
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -49,14 +56,18 @@ struct Worker {
   std::atomic<std::int64_t> callStart{0};  // 0 between calls
   std::atomic<std::uint64_t> lateKey{0};   // claimed if the call is overdue; 0: none
   std::atomic<int> claim{-1};              // the claim of the call outstanding
+  std::atomic<bool> claiming{false};       // while its claim is taken first
+  // Its mount is not known to stall: once overdue, its claim is marked.
+  std::atomic<bool> marks{false};
   std::atomic<bool> ended{false};
+  std::atomic<pid_t> thread{0};  // its id, once it runs
   // Its one mount; SIZE_MAX for a shared thread, kTheFile for the file.
   std::size_t own = SIZE_MAX;
-  // Seen by the watchdog only: the call it has seen overdue, the call it
-  // claimed late, and the call that another asker's claim showed to be
+  // Seen by the watchdog only: the call it has seen overdue, the call whose
+  // claim it marked, and the call that another asker's claim showed to be
   // another run's call too.
   std::int64_t leftFor = 0;
-  std::int64_t claimedLate = 0;
+  std::int64_t marked = 0;
   std::int64_t duplicate = 0;
 };
 
@@ -120,6 +131,8 @@ bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key
   const bool claims = work.claims != nullptr && key != 0;
   const bool first = claims && ((asks & kClaimFirst) != 0 || work.claimEvery);
   worker.lateKey.store(claims && !first ? key : 0);
+  worker.marks.store(claims && (asks & kClaimFirst) == 0);
+  worker.claiming.store(first);
   // Before the claim, which may wait for another's: a shared thread that
   // waits is left to it like one whose call is overdue.
   worker.callStart.store(Now());
@@ -127,9 +140,11 @@ bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key
     const MountClaim taken = ClaimFirst(work, key);
     if (taken.outcome == ClaimOutcome::HeldElsewhere) {
       worker.callStart.store(0);
+      worker.claiming.store(false);
       return false;
     }
     worker.claim.store(taken.descriptor);
+    worker.claiming.store(false);
   }
   return true;
 }
@@ -226,6 +241,7 @@ void* Run(void* argument) {
   delete static_cast<Start*>(argument);
   Work& work = *start.work;
   Worker& worker = *start.worker;
+  worker.thread.store(::gettid());
   if (worker.own == kTheFile) {
     ReadTheFile(work, worker);
   } else if (worker.own != SIZE_MAX) {
@@ -267,10 +283,9 @@ bool StartWorker(Work& work, std::size_t own) {
 }
 
 // A call overdue that was not claimed first is claimed now, so that later
-// runs find it, and the mark says that late claims exist, so that they
-// claim every mount first; if the call returns meanwhile, whoever sees that
-// last gives the claim up. A claim another asker holds shows the call to be
-// one of another run's too.
+// runs find it; if the call returns meanwhile, whoever sees that last gives
+// the claim up. A claim another asker holds shows the call to be one of
+// another run's too.
 void ClaimLate(Work& work, Worker& worker, std::int64_t call) {
   const std::uint64_t key = worker.lateKey.load();
   if (key == 0) return;
@@ -284,10 +299,33 @@ void ClaimLate(Work& work, Worker& worker, std::int64_t call) {
   }
   if (worker.callStart.load() != call) {
     if (const int held = worker.claim.exchange(-1); held >= 0) ::close(held);
+  }
+}
+
+// An overdue call on a mount not known to stall whose claim this asker
+// holds, claimed late or first (late claims were marked when it began), is
+// marked, so that later runs claim every mount first and do not ask it
+// again, whichever asker held the mark before.
+void MarkIfClaimed(Work& work, Worker& worker, std::int64_t call) {
+  if (worker.marked == call || !worker.marks.load() || worker.claiming.load() ||
+      worker.claim.load() < 0 || worker.callStart.load() != call) {
     return;
   }
-  worker.claimedLate = call;
+  worker.marked = call;
   if (work.mark < 0) work.mark = MarkLateClaims(work.claims);
+}
+
+// Whether the worker's thread waits in the kernel: a thread that runs, or
+// could run but waits for a processor (a busy machine), is not held by its
+// call, and another thread would only take a processor from it. Where its
+// state cannot be read, it is taken to wait.
+bool WaitsInTheKernel(const Worker& worker) {
+  const pid_t thread = worker.thread.load();
+  if (thread == 0) return true;
+  const std::string stat = ReadFileText("/proc/self/task/" + std::to_string(thread) + "/stat", 512);
+  // The state follows the command's closing parenthesis and a space.
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'R';
 }
 
 std::size_t SharedLeft(const Work& work) {
@@ -295,12 +333,14 @@ std::size_t SharedLeft(const Work& work) {
   return taken < work.shared.size() ? work.shared.size() - taken : 0;
 }
 
-// Whether a call may still become overdue that the watchdog has not seen.
+// Whether a call may still become overdue, or its claim marked, that the
+// watchdog has not seen.
 bool MayBeLate(Work& work) {
   if (work.nextShared.load() < work.shared.size()) return true;
   for (std::size_t i = 0; i < work.workers.size(); ++i) {
-    const std::int64_t call = work.workers[i].callStart.load();
-    if (call != 0 && call != work.workers[i].leftFor) return true;
+    const Worker& worker = work.workers[i];
+    const std::int64_t call = worker.callStart.load();
+    if (call != 0 && (call != worker.leftFor || worker.claiming.load())) return true;
   }
   return false;
 }
@@ -327,7 +367,7 @@ bool KeepMark(Work& work) {
   bool holds = false;
   for (std::size_t i = 0; i < work.workers.size() && !holds; ++i) {
     const Worker& worker = work.workers[i];
-    holds = worker.claimedLate != 0 && worker.callStart.load() == worker.claimedLate;
+    holds = worker.marked != 0 && worker.callStart.load() == worker.marked;
   }
   if (!holds) {
     if (work.mark >= 0) ::close(work.mark);
@@ -366,7 +406,7 @@ void Watch(Work& work) {
     if (*work.leave && OnlyOtherRunsCallsLeft(work)) (*work.leave)();
     if (!MayBeLate(work)) {
       if (KeepMark(work)) {
-        const timespec until = In(kMarkRenewalSeconds, 0);
+        const timespec until = work.mark >= 0 ? In(kMarkRenewalSeconds, 0) : In(0, kMarkTakeOverNs);
         ::pthread_cond_timedwait(&work.ended, &work.lock, &until);
       } else {
         ::pthread_cond_wait(&work.ended, &work.lock);
@@ -379,9 +419,14 @@ void Watch(Work& work) {
     for (std::size_t i = 0; i < work.workers.size(); ++i) {
       Worker& worker = work.workers[i];
       const std::int64_t call = worker.callStart.load();
-      if (call == 0 || call == worker.leftFor || now - call < kOverdueNs) continue;
+      if (call != 0 && call == worker.leftFor) MarkIfClaimed(work, worker, call);
+      if (call == 0 || call == worker.leftFor || now - call < kOverdueNs ||
+          !WaitsInTheKernel(worker)) {
+        continue;
+      }
       worker.leftFor = call;
       ClaimLate(work, worker, call);
+      MarkIfClaimed(work, worker, call);
       // Two for each one left: a run of dead mounts is passed in a few
       // moments, however long, but never more threads than mounts to ask.
       for (std::size_t more = 0;

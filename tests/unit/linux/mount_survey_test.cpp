@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include <sys/wait.h>
@@ -440,6 +442,65 @@ TEST(LinuxAsking, NoCallIsBegunAfterTheCallersDeadline) {
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(static_cast<SlotState>(area.Slots()[i].state), deadline.state) << i;
     }
+  }
+}
+
+// A shared thread whose call keeps a processor busy (a machine too busy to
+// let it end within a moment) is not left to it: the mounts after it are
+// asked by that thread, once its call returns. One whose call waits in the
+// kernel is left to it, and the mounts after it are answered while it waits.
+TEST(LinuxAsking, OnlyACallThatWaitsInTheKernelIsLeftToItsThread) {
+  struct Case {
+    const char* name;
+    std::function<void()> firstCall;
+    bool firstThreadAsksTheRest;
+  };
+  std::atomic<int> answered{0};
+  const Case cases[] = {
+      {"running",
+       [] {
+         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+         while (std::chrono::steady_clock::now() < until) {
+         }
+       },
+       true},
+      // Held until the others are answered, within a bound for a busy
+      // machine: an answer that waited behind it would not come in time.
+      {"waiting",
+       [&answered] {
+         for (int wait = 0; wait < 2000 && answered.load() < 3; ++wait) {
+           std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         }
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    answered = 0;
+    std::vector<std::string> paths = {"/m/0", "/m/1", "/m/2", "/m/3"};
+    Asking asking;
+    for (const std::string& path : paths) asking.mounts.push_back({path.c_str(), false, false, 0});
+    AskerOptions options;
+    options.timeout = std::chrono::seconds(20);
+    std::mutex lock;
+    std::map<std::string, pid_t> askedBy;
+    options.query = [&](const char* path, struct statvfs* info) {
+      if (std::string(path) == "/m/0") c.firstCall();
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        askedBy[path] = ::gettid();
+      }
+      *info = Space(4096, 256, 128);
+      ++answered;
+      return 0;
+    };
+    const AskedMounts answers = AskMountsWithin(asking, options);
+    for (const MountAnswer& answer : answers.answers) {
+      EXPECT_EQ(answer.outcome, MountAnswer::Outcome::Answered) << c.name;
+    }
+    const std::lock_guard<std::mutex> hold(lock);
+    int byTheFirst = 0;
+    for (const auto& [path, thread] : askedBy) byTheFirst += thread == askedBy["/m/0"];
+    EXPECT_EQ(byTheFirst, c.firstThreadAsksTheRest ? 4 : 1) << c.name;
   }
 }
 
