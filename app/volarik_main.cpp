@@ -13,7 +13,7 @@
 #include "platform/linux/mounts/mount_asker.h"
 #include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
-#include "platform/linux/settings_reading.h"
+#include "platform/linux/settings_asking.h"
 #include "ui/qt/disk_free_window.h"
 #include "ui/qt/ended_children_watch.h"
 #include "ui/qt/mount_table_watch.h"
@@ -62,14 +62,16 @@ int main(int argc, char** argv) {
   ProcessState state;
   // What the store does not hold follows the user's locale.
   state.settings.language = LanguageOfEnvironment();
-  // Read under the scan's deadline: a home folder on a server that stopped
-  // answering costs the defaults, said in a message box. Without the asker
-  // that reads it so, the file is read directly and the missing asker is
-  // what the user is told.
+  // Read and written under the scan's deadline: a home folder on a server
+  // that stopped answering costs the defaults, or settings not stored, said
+  // in a message box, and never holds the window. Without the asker that
+  // does it so, the file is read and written directly and the missing asker
+  // is what the user is told.
   const std::string askerProblem = AskerProblem();
-  RegistryFile registry(RegistryFile::DefaultPath(), askerProblem.empty()
-                                                         ? SettingsReaderWithinDeadline()
-                                                         : RegistryFile::TextReader());
+  const bool asker = askerProblem.empty();
+  RegistryFile registry(RegistryFile::DefaultPath(),
+                        asker ? SettingsReaderWithinDeadline() : RegistryFile::TextReader(),
+                        asker ? SettingsWriterWithinDeadline() : RegistryFile::Writer());
   DiskFreeWindow window(state, drives, registry);
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is

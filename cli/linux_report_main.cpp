@@ -10,7 +10,7 @@
 #include "platform/linux/locale_language.h"
 #include "platform/linux/mounts/mount_survey.h"
 #include "platform/linux/registry_file.h"
-#include "platform/linux/settings_reading.h"
+#include "platform/linux/settings_asking.h"
 
 namespace {
 

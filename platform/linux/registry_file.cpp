@@ -3,19 +3,11 @@
 #include "platform/linux/file_text.h"
 #include "settings/registry_document.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <pwd.h>
 #include <unistd.h>
 
-#include <pwd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,38 +41,27 @@ class SnapshotKey : public RegistryKey {
   std::map<std::string, StoredValue> values_;
 };
 
-bool WriteAll(int descriptor, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t result = ::write(descriptor, text.data() + written, text.size() - written);
-    if (result <= 0) return false;
-    written += static_cast<std::size_t>(result);
-  }
-  return true;
-}
-
 // What a write could not do, for the store to say.
 using FailureRecord = std::shared_ptr<std::optional<std::string>>;
-
-std::string Reason(int error) { return std::strerror(error); }
 
 // The values set through the key are written at once when it closes: one
 // rewrite for all of them, under the lock, through a new file and a rename,
 // so that a store has all of them or none.
 class FileKey : public RegistryKey {
  public:
-  // The hook is copied: a key may outlive its store.
-  FileKey(std::string path, std::string section, std::function<void(int)> onHalfWritten,
-          FailureRecord failure)
+  // The writer is copied: a key may outlive its store.
+  FileKey(std::string path, std::string section, RegistryFile::Writer writer, FailureRecord failure)
       : path_(std::move(path)),
         section_(std::move(section)),
-        onHalfWritten_(std::move(onHalfWritten)),
+        writer_(std::move(writer)),
         failure_(std::move(failure)) {}
   FileKey(const FileKey&) = delete;
   FileKey& operator=(const FileKey&) = delete;
   ~FileKey() override {
     if (pending_.empty()) return;
-    if (const std::optional<std::string> failed = Commit()) *failure_ = path_ + ": " + *failed;
+    if (const std::optional<std::string> failed = writer_(path_, section_, pending_)) {
+      *failure_ = path_ + ": " + *failed;
+    }
   }
 
   bool QueryValue(const char* name, std::uint8_t* buffer, std::uint32_t capacity,
@@ -105,83 +86,11 @@ class FileKey : public RegistryKey {
   }
 
  private:
-  // Nothing, or why the file was left as it was.
-  std::optional<std::string> Commit() {
-    // A planted link must not make the lock create or open another file.
-    const int lock =
-        ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0) return "its lock cannot be taken: " + Reason(errno);
-    ::flock(lock, LOCK_EX);
-    std::optional<std::string> failed;
-    RemoveLeftOverRewrites();
-    const std::optional<std::string> existing = ReadExistingFileText(path_, kLargestStore);
-    if (!existing) {
-      failed = RegistryFile::Unreadable();
-    } else {
-      failed = Replace(WithValues(ParseDocument(*existing), section_, pending_));
-    }
-    ::flock(lock, LOCK_UN);
-    ::close(lock);
-    return failed;
-  }
-
-  // The temporary files of rewrites that died before their rename (the
-  // file's name, a dot and six characters of mkostemp), which no writer
-  // holds while this one holds the lock; only the user's own files go.
-  void RemoveLeftOverRewrites() const {
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path_, error);
-    if (error) return;
-    const std::string prefix = target.filename().string() + ".";
-    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
-      const std::string name = entry.path().filename().string();
-      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
-          !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
-        continue;
-      }
-      struct stat file {};
-      if (::lstat(entry.path().c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
-          file.st_uid == ::geteuid()) {
-        ::unlink(entry.path().c_str());
-      }
-    }
-  }
-
-  // A store that is a link (a dotfiles folder) is written through to the
-  // file it names, which keeps its mode; a file of another user is not
-  // taken over. The temporary file is new and beside that file, so no
-  // planted name can redirect the write.
-  std::optional<std::string> Replace(const std::string& text) {
-    std::error_code error;
-    const std::string target = std::filesystem::weakly_canonical(path_, error).string();
-    if (error) return Reason(error.value());
-    struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && existing.st_uid != ::geteuid()) return "it belongs to another user";
-    std::string temporary = target + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) return Reason(errno);
-    const std::size_t half = text.size() / 2;
-    bool ok = !exists || ::fchmod(descriptor, existing.st_mode & 07777) == 0;
-    ok = ok && WriteAll(descriptor, text.substr(0, half));
-    if (ok && onHalfWritten_) onHalfWritten_(descriptor);
-    ok = ok && WriteAll(descriptor, text.substr(half)) && ::fsync(descriptor) == 0;
-    const int writeError = errno;
-    ok = (::close(descriptor) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), target.c_str()) != 0) {
-      const int error = ok ? errno : writeError;
-      ::unlink(temporary.c_str());
-      return Reason(error != 0 ? error : EIO);
-    }
-    return std::nullopt;
-  }
-
   std::string path_;
   std::string section_;
-  std::function<void(int)> onHalfWritten_;
+  RegistryFile::Writer writer_;
   FailureRecord failure_;
-  std::vector<std::pair<std::string, StoredValue>> pending_;
+  RegistryValues pending_;
 };
 
 }  // namespace
@@ -190,9 +99,10 @@ std::string RegistryFile::Unreadable() {
   return "it cannot be read, or is larger than " + std::to_string(kLargestMiB) + " MiB";
 }
 
-RegistryFile::RegistryFile(std::string path, TextReader reader)
+RegistryFile::RegistryFile(std::string path, TextReader reader, Writer writer)
     : path_(std::move(path)),
       reader_(std::move(reader)),
+      writer_(std::move(writer)),
       failure_(std::make_shared<std::optional<std::string>>()) {}
 
 std::string RegistryFile::DefaultPath() {
@@ -229,16 +139,21 @@ std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
 }
 
 // The key class is a Windows notion that the file does not keep.
+// A writer of the store's own makes the folder itself: opening the key
+// then touches no file system.
 std::unique_ptr<RegistryKey> RegistryFile::OpenForWriting(const char* path, const char*) {
-  std::filesystem::path folder = std::filesystem::path(path_).parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (::access(folder.c_str(), W_OK) != 0) {
-    *failure_ = path_ + ": its folder cannot be written: " + Reason(errno);
-    return nullptr;
+  Writer writer = writer_;
+  if (!writer) {
+    if (const std::optional<std::string> failed = PrepareFolderOf(path_)) {
+      *failure_ = path_ + ": " + *failed;
+      return nullptr;
+    }
+    writer = [hook = onHalfWritten](const std::string& file, const std::string& section,
+                                    const RegistryValues& values) {
+      return RewriteRegistryFile(file, section, values, hook);
+    };
   }
-  return std::make_unique<FileKey>(path_, kRoot + std::string(path), onHalfWritten, failure_);
+  return std::make_unique<FileKey>(path_, kRoot + std::string(path), std::move(writer), failure_);
 }
 
 std::optional<std::string> RegistryFile::TakeFailure() {

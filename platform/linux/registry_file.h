@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/linux/registry_rewrite.h"
 #include "settings/registry.h"
 
 // The settings store where there is no registry: one registry export
@@ -33,9 +34,15 @@ class RegistryFile : public Registry {
   };
   using TextReader = std::function<Text(const std::string& path)>;
 
-  // Reads with `reader` (a reader under a deadline, where the file may sit
-  // on a file system that stops answering); by default directly.
-  explicit RegistryFile(std::string path, TextReader reader = {});
+  // Rewrites the file with values set in a section, as RewriteRegistryFile
+  // does: nothing, or why the file was left as it was.
+  using Writer = std::function<std::optional<std::string>(
+      const std::string& path, const std::string& section, const RegistryValues& values)>;
+
+  // Reads with `reader` and writes with `writer` (under a deadline, where the
+  // file may sit on a file system that stops answering); by default
+  // directly.
+  explicit RegistryFile(std::string path, TextReader reader = {}, Writer writer = {});
 
   // $XDG_CONFIG_HOME/volarik/registry.reg, or ~/.config/volarik/registry.reg.
   static std::string DefaultPath();
@@ -49,11 +56,13 @@ class RegistryFile : public Registry {
   std::optional<std::string> TakeFailure() override;
 
   // Called with the temporary file's descriptor once half of the new text is
-  // written, before the rest: where tests stop a write half-way.
+  // written, before the rest, by the direct writer: where tests stop a write
+  // half-way.
   std::function<void(int descriptor)> onHalfWritten;
 
  private:
   std::string path_;
   TextReader reader_;
+  Writer writer_;
   std::shared_ptr<std::optional<std::string>> failure_;
 };

@@ -1,5 +1,6 @@
 // The asker: asks the mounts its caller put in the memory it shares with it
-// (asking_area.h) and ends when every call has returned. It is a program of
+// (asking_area.h), reads or rewrites the file it names, and ends when every
+// call has returned. It is a program of
 // its own, started afresh for each asking, so that no state of its caller
 // (threads, locks, a toolkit) comes with it.
 #include <sys/mman.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/linux/mounts/asking_work.h"
+#include "platform/linux/registry_rewrite.h"
 
 int main() {
   struct stat info {};
@@ -28,7 +30,8 @@ int main() {
   const StatvfsFunction query = ::statvfs;
   // Calls that only other runs wait for are not this asker's to keep: it
   // ends, and they with it.
-  AskEveryMount(area, nullptr, query, kTextDescriptor, [] { ::_exit(0); });
+  AskEveryMount(
+      area, nullptr, query, kTextDescriptor, [] { ::_exit(0); }, RewriteAsRequested);
   // No destructor or exit handler of a library runs: nothing is left to do.
   ::_exit(0);
 }

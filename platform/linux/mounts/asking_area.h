@@ -51,6 +51,9 @@ struct AskingHeader {
   // The caller's deadline on the steady clock (CLOCK_MONOTONIC), in ns: a
   // call not begun by then is not made.
   std::int64_t deadlineNs = 0;
+  // Offset of a rewrite's request (FileRewrite): the file is rewritten, not
+  // read, and its text is the rewrite's outcome; 0 for a read.
+  std::uint32_t textRewrite = 0;
 
   AskingSlot* Slots() { return reinterpret_cast<AskingSlot*>(this + 1); }
   const char* Text(std::uint32_t offset) const {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -90,6 +91,7 @@ struct Work {
   int running = 0;
   int mark = -1;  // the mark of late claims, while this asker holds some
   const std::function<void()>* leave;
+  const FileRewrite* rewrite;
 };
 
 struct Start {
@@ -220,7 +222,8 @@ TextRecord ReadWhole(const char* path, std::uint64_t largest, std::vector<char>&
   return record;
 }
 
-// Reads the file under its claim, like a mount's call, and sends it.
+// Reads or rewrites the file under its claim, like a mount's call, and
+// sends its text or the rewrite's outcome.
 void ReadTheFile(Work& work, Worker& worker) {
   const AskingHeader& area = *work.area;
   TextRecord record;
@@ -228,6 +231,13 @@ void ReadTheFile(Work& work, Worker& worker) {
   if (PastTheDeadline(work)) return;
   if (!BeginCall(work, worker, area.textAsks, area.textClaimKey)) {
     record.error = kTextHeldElsewhere;
+  } else if (area.textRewrite != 0) {
+    const std::string outcome =
+        *work.rewrite ? (*work.rewrite)(area.Text(area.textPath), area.Text(area.textRewrite))
+                      : std::strerror(ENOSYS);
+    EndCall(worker);
+    text.assign(outcome.begin(), outcome.end());
+    record.length = static_cast<std::uint32_t>(text.size());
   } else {
     record = ReadWhole(area.Text(area.textPath), area.textLargest, text);
     EndCall(worker);
@@ -334,13 +344,16 @@ std::size_t SharedLeft(const Work& work) {
 }
 
 // Whether a call may still become overdue, or its claim marked, that the
-// watchdog has not seen.
+// watchdog has not seen: a thread that has not ended may be about to make
+// one (the file's, or a shared thread's last).
 bool MayBeLate(Work& work) {
   if (work.nextShared.load() < work.shared.size()) return true;
   for (std::size_t i = 0; i < work.workers.size(); ++i) {
     const Worker& worker = work.workers[i];
     const std::int64_t call = worker.callStart.load();
-    if (call != 0 && (call != worker.leftFor || worker.claiming.load())) return true;
+    if (call == 0 ? !worker.ended.load() : call != worker.leftFor || worker.claiming.load()) {
+      return true;
+    }
   }
   return false;
 }
@@ -442,7 +455,8 @@ void Watch(Work& work) {
 }  // namespace
 
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
-                   int textDescriptor, const std::function<void()>& leave) {
+                   int textDescriptor, const std::function<void()>& leave,
+                   const FileRewrite& rewrite) {
   Work work;
   work.area = &area;
   work.paths = paths;
@@ -452,6 +466,7 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
   work.claims = area.claimSpace != 0 ? area.Text(area.claimSpace) : nullptr;
   work.claimEvery = work.claims != nullptr && LateClaimsMarked(work.claims);
   work.leave = &leave;
+  work.rewrite = &rewrite;
   pthread_condattr_t clock;
   ::pthread_condattr_init(&clock);
   ::pthread_condattr_setclock(&clock, CLOCK_MONOTONIC);

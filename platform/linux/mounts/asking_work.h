@@ -3,13 +3,20 @@
 #include <sys/statvfs.h>
 
 #include <functional>
+#include <string>
 
 #include "platform/linux/mounts/asking_area.h"
 
 using StatvfsFunction = std::function<int(const char* path, struct statvfs* result)>;
 
+// Rewrites the file at `path` as `request` asks; why it was left as it was,
+// empty when it was rewritten.
+using FileRewrite = std::function<std::string(const char* path, const char* request)>;
+
 // Asks every mount of the area with `query` and reads its file to
-// `textDescriptor`, then returns once every call it made has returned. No
+// `textDescriptor` (or rewrites it with `rewrite`, where the area asks for
+// that, and sends the outcome), then returns once every call it made has
+// returned. No
 // answer waits behind another mount's call: a mount that may stall has a
 // thread of its own, the others share a few threads, and a shared thread
 // whose call takes longer than a moment is left to it while a new one goes
@@ -24,4 +31,5 @@ using StatvfsFunction = std::function<int(const char* path, struct statvfs* resu
 // given, is called and must not return: an asker process ends, and those
 // calls with it.
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
-                   int textDescriptor, const std::function<void()>& leave = {});
+                   int textDescriptor, const std::function<void()>& leave = {},
+                   const FileRewrite& rewrite = {});

@@ -65,7 +65,7 @@ std::uint32_t Place(Area& area, std::size_t& used, const char* text, std::size_t
 // the area in memory it inherits; another one has them in the area, in a
 // memory file it is handed.
 bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
-  std::size_t texts = asking.file.size() + options.claims.size() + 2;
+  std::size_t texts = asking.file.size() + asking.rewrite.size() + options.claims.size() + 3;
   if (!options.fork) {
     for (const AskedMount& mount : asking.mounts) texts += std::strlen(mount.path) + 1;
   }
@@ -93,6 +93,9 @@ bool Lay(Area& area, const Asking& asking, const AskerOptions& options) {
     header.textPath = Place(area, used, asking.file.data(), asking.file.size());
     header.textClaimKey = asking.fileClaimKey;
     header.textAsks = asking.fileMayStall && asking.fileClaimKey != 0 ? kClaimFirst : 0;
+    if (!asking.rewrite.empty()) {
+      header.textRewrite = Place(area, used, asking.rewrite.data(), asking.rewrite.size());
+    }
   }
   if (!options.claims.empty()) {
     header.claimSpace = Place(area, used, options.claims.data(), options.claims.size());

@@ -68,6 +68,9 @@ struct Asking {
   // The claim on reading the file, as on a mount's call (FileClaimOf).
   std::uint64_t fileClaimKey = 0;
   bool fileMayStall = false;
+  // Not empty: the file is rewritten as this asks (FileRewrite), by an asker
+  // program alone, instead of read; its text is then the rewrite's outcome.
+  std::string rewrite;
 };
 
 struct AskerOptions {

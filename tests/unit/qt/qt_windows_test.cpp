@@ -18,10 +18,13 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "fakes/fake_drive_queries.h"
 #include "platform/linux/registry_file.h"
+#include "platform/linux/settings_asking.h"
 #include "shown_name_cases.h"
 #include "survey/drive_scan.h"
 #include "survey/table_recorder.h"
@@ -319,6 +322,63 @@ TEST_F(QtWindows, ASettingsFileThatCannotBeWrittenIsSaidAndTheOptionsHold) {
   EXPECT_THAT(messages.front(), AllOf(HasSubstr("The settings could not be stored:"),
                                       HasSubstr("/proc/volarik/registry.reg: ")));
   EXPECT_EQ(window.ExitButton().text(), "&Exit");
+}
+
+// The askers this process started that have not ended.
+int StuckAskersOfThisProcess() {
+  int stuck = 0;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(stat.readAll());
+    const QStringList after = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(' ');
+    stuck += text.contains(QStringLiteral("(volarik-asker)")) && after.size() > 1 &&
+             after[0] != QStringLiteral("Z") && after[1].toInt() == ::getpid();
+  }
+  return stuck;
+}
+
+// A store whose rewrite does not end (its lock held, as by a writer stuck on
+// a server that stopped answering) is written by the asker under the
+// deadline: at the start, after OK and on Exit the window says that its file
+// system does not answer and goes on, Exit still closes it, and the file is
+// untouched. Once the lock is given up, the rewrite left to the asker ends.
+TEST_F(QtWindows, ASettingsWriteThatDoesNotEndIsSaidAndTheWindowGoesOn) {
+  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  key->SetValue("sprache", 1, reinterpret_cast<const std::uint8_t*>("deutsch\0\0\0\0"), 11);
+  key.reset();
+  const std::string before = StoreText();
+  const int lock = ::open((storePath + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  RegistryFile asked(storePath, {}, SettingsWriterWithinDeadline(VOLARIK_ASKER));
+  DiskFreeWindow window(state, drives, asked);
+  std::vector<std::string> messages;
+  QTimer closer;
+  const std::string said = "The settings could not be stored:\n" + storePath +
+                           ": its file system does not answer; the settings are not stored";
+  StartTakingMessages(window, closer, messages);
+  EXPECT_THAT(messages, ElementsAre(HasSubstr(storePath + ": its file system does not answer")));
+  messages.clear();
+  WithModalDialog([&] { window.ConfigButton().click(); },
+                  [](QWidget& dialog) {
+                    ChildWithText<QCheckBox>(dialog, "Englisch").click();
+                    ChildWithText<QPushButton>(dialog, "OK").click();
+                  });
+  EXPECT_THAT(messages, ElementsAre(said));
+  EXPECT_EQ(window.ExitButton().text(), "&Exit");
+  messages.clear();
+  window.resize(window.size() + QSize(31, 17));
+  window.ExitButton().click();
+  EXPECT_THAT(messages, ElementsAre(said));
+  EXPECT_FALSE(window.isVisible());
+  closer.stop();
+  EXPECT_EQ(StoreText(), before);
+  // The first rewrite's asker holds the file's claim: the later ones left
+  // it to that one, and made no rewrite of their own.
+  EXPECT_EQ(StuckAskersOfThisProcess(), 1);
+  ::close(lock);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return StoreText() != before; }, kGiveUp));
 }
 
 // A missing asker is said by its path, once, and the settings stay usable.
