@@ -54,9 +54,9 @@ RegistryFile::Text SettingsTextOf(const AskedFile& file) {
   return read;
 }
 
-RegistryFile::TextReader SettingsReaderWithinDeadline() {
-  return [](const std::string& path) {
-    const AskedMounts asked = AskAboutFile(path, {}, DefaultAskerProgram());
+RegistryFile::TextReader SettingsReaderWithinDeadline(std::string asker) {
+  return [asker = std::move(asker)](const std::string& path) {
+    const AskedMounts asked = AskAboutFile(path, {}, asker);
     if (!asked.problem.empty()) {
       RegistryFile::Text failed;
       failed.failure = asked.problem;

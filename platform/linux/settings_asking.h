@@ -13,8 +13,9 @@
 // The text as the asker read it.
 RegistryFile::Text SettingsTextOf(const AskedFile& file);
 
-// A reader that has an asker of its own read the file.
-RegistryFile::TextReader SettingsReaderWithinDeadline();
+// A reader that has an asker of its own (the asker program `asker`) read
+// the file.
+RegistryFile::TextReader SettingsReaderWithinDeadline(std::string asker = DefaultAskerProgram());
 
 // A writer that has the asker program `asker` rewrite the file, which makes
 // its folder too; a rewrite that does not end within the deadline is left to

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -37,6 +38,7 @@
 namespace {
 
 using testing::AllOf;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -338,27 +340,21 @@ int StuckAskersOfThisProcess() {
   return stuck;
 }
 
-// A store whose rewrite does not end (its lock held, as by a writer stuck on
-// a server that stopped answering) is written by the asker under the
-// deadline: at the start, after OK and on Exit the window says that its file
-// system does not answer and goes on, Exit still closes it, and the file is
-// untouched. Once the lock is given up, the rewrite left to the asker ends.
-TEST_F(QtWindows, ASettingsWriteThatDoesNotEndIsSaidAndTheWindowGoesOn) {
-  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
-  key->SetValue("sprache", 1, reinterpret_cast<const std::uint8_t*>("deutsch\0\0\0\0"), 11);
-  key.reset();
-  const std::string before = StoreText();
-  const int lock = ::open((storePath + ".lock").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  RegistryFile asked(storePath, {}, SettingsWriterWithinDeadline(VOLARIK_ASKER));
-  DiskFreeWindow window(state, drives, asked);
+// A window over a store whose file system does not answer, written (and
+// read, with a reader) by the asker under the deadline: at the start, after
+// OK and on Exit the window says that the settings' file system does not
+// answer and goes on, and Exit still closes it. The first call's asker holds
+// the file's claim: the later ones leave it to that one, and make no call of
+// their own.
+void ExpectEveryStoreSaidAndTheWindowGoesOn(ProcessState& state, DriveQueries& drives,
+                                            RegistryFile& store, const std::string& path) {
+  DiskFreeWindow window(state, drives, store);
   std::vector<std::string> messages;
   QTimer closer;
-  const std::string said = "The settings could not be stored:\n" + storePath +
+  const std::string said = "The settings could not be stored:\n" + path +
                            ": its file system does not answer; the settings are not stored";
   StartTakingMessages(window, closer, messages);
-  EXPECT_THAT(messages, ElementsAre(HasSubstr(storePath + ": its file system does not answer")));
+  EXPECT_THAT(messages, Each(HasSubstr(path + ": its file system does not answer")));
   messages.clear();
   WithModalDialog([&] { window.ConfigButton().click(); },
                   [](QWidget& dialog) {
@@ -372,13 +368,38 @@ TEST_F(QtWindows, ASettingsWriteThatDoesNotEndIsSaidAndTheWindowGoesOn) {
   window.ExitButton().click();
   EXPECT_THAT(messages, ElementsAre(said));
   EXPECT_FALSE(window.isVisible());
-  closer.stop();
-  EXPECT_EQ(StoreText(), before);
-  // The first rewrite's asker holds the file's claim: the later ones left
-  // it to that one, and made no rewrite of their own.
   EXPECT_EQ(StuckAskersOfThisProcess(), 1);
+}
+
+// A store whose rewrite does not end (its lock held, as by a writer stuck on
+// a server that stopped answering) is left untouched; once the lock is
+// given up, the rewrite left to the asker ends.
+TEST_F(QtWindows, ASettingsWriteThatDoesNotEndIsSaidAndTheWindowGoesOn) {
+  auto key = registry.OpenForWriting(kSettingsKeyPath, kSettingsKeyClass);
+  key->SetValue("sprache", 1, reinterpret_cast<const std::uint8_t*>("deutsch\0\0\0\0"), 11);
+  key.reset();
+  const std::string before = StoreText();
+  const int lock = ::open((storePath + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  RegistryFile asked(storePath, {}, SettingsWriterWithinDeadline(VOLARIK_ASKER));
+  ExpectEveryStoreSaidAndTheWindowGoesOn(state, drives, asked, storePath);
+  EXPECT_EQ(StoreText(), before);
   ::close(lock);
   EXPECT_TRUE(QTest::qWaitFor([&] { return StoreText() != before; }, kGiveUp));
+}
+
+// A home folder on a server that stopped answering every request, lookups
+// included: the folder named by VOLARIK_DEAD_HOME, where the case of the
+// window on a dead server (dead-home-case) runs this one. Nothing of it is
+// looked at from here.
+TEST_F(QtWindows, AHomeOnADeadServerIsSaidAndTheWindowGoesOn) {
+  const char* home = std::getenv("VOLARIK_DEAD_HOME");
+  if (home == nullptr) GTEST_SKIP() << "run by dead-home-case, over a dead server";
+  const std::string path = std::string(home) + "/.config/volarik/registry.reg";
+  RegistryFile asked(path, SettingsReaderWithinDeadline(VOLARIK_ASKER),
+                     SettingsWriterWithinDeadline(VOLARIK_ASKER));
+  ExpectEveryStoreSaidAndTheWindowGoesOn(state, drives, asked, path);
 }
 
 // A missing asker is said by its path, once, and the settings stay usable.
