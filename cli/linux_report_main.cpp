@@ -62,5 +62,8 @@ class LinuxReport : public ReportPlatform {
 
 int main(int argc, char** argv) {
   LinuxReport platform;
-  return RunReportCommand(argc, argv, platform);
+  const int status = RunReportCommand(argc, argv, platform);
+  // The asker is taken down while the table is printed, and reaped here.
+  AwaitEndingAskers();
+  return status;
 }

@@ -165,6 +165,9 @@ pid_t Fork(const Asking& asking, AskingHeader& area, int text, int& error) {
   // Calls that only other runs wait for are not this asker's to keep: it
   // ends, and they with it.
   AskEveryMount(area, paths.data(), query, kTextDescriptor, [] { ::_exit(0); });
+  // Every call has returned: the caller goes on while this copy of it is
+  // taken down, and reaps it later (AwaitEndingAskers).
+  ::close(kTextDescriptor);
   // No destructor or exit handler of the caller's runs: they are its own.
   ::_exit(0);
 }
@@ -208,6 +211,8 @@ int StartInProcess(const StatvfsFunction& query, const Area& area, int text) {
 // caller reaps them at its next asking, once they have.
 std::mutex unreapedLock;
 std::vector<pid_t> unreaped;
+// Forked askers whose calls have all returned, which end on their own.
+std::vector<pid_t> ending;
 
 void KeepUntilReaped(pid_t asker) {
   if (::waitpid(asker, nullptr, WNOHANG) == asker) return;
@@ -255,7 +260,15 @@ MountAnswer AnswerOf(const AskingSlot& slot) {
 
 void ReapEndedAskers() {
   const std::lock_guard<std::mutex> hold(unreapedLock);
-  std::erase_if(unreaped, [](pid_t asker) { return ::waitpid(asker, nullptr, WNOHANG) != 0; });
+  const auto ended = [](pid_t asker) { return ::waitpid(asker, nullptr, WNOHANG) != 0; };
+  std::erase_if(unreaped, ended);
+  std::erase_if(ending, ended);
+}
+
+void AwaitEndingAskers() {
+  const std::lock_guard<std::mutex> hold(unreapedLock);
+  for (const pid_t asker : ending) ::waitpid(asker, nullptr, 0);
+  ending.clear();
 }
 
 AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
@@ -339,7 +352,10 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
                     " not asked";
   }
   if (child > 0) {
-    if (ended) {
+    if (ended && options.fork) {
+      const std::lock_guard<std::mutex> hold(unreapedLock);
+      ending.push_back(child);
+    } else if (ended) {
       ::waitpid(child, nullptr, 0);
     } else {
       KeepUntilReaped(child);

@@ -79,6 +79,8 @@ struct AskerOptions {
   // them. Only for a caller that has no other thread when it asks (the
   // report, always): a child forked from a process with threads may only
   // make async-signal-safe calls, and the asker allocates and starts threads.
+  // It ends its pipe once its calls have returned, and is reaped by
+  // AwaitEndingAskers() rather than waited for while it is taken down.
   bool fork = false;
   // Otherwise the asker program; empty: the asking runs in threads of this
   // process with `query` (for tests: their calls stay in the process).
@@ -106,7 +108,8 @@ struct AskedMounts {
 // `timeout` has passed or the asker has ended. The calling process resolves
 // no path of any mount. The asker holds none of the caller's descriptors but
 // its two own; it ends as soon as each of its calls has returned, and is
-// then reaped before this returns. A call that stays stuck (a dead NFS
+// then reaped before this returns (a forked one by AwaitEndingAskers()). A
+// call that stays stuck (a dead NFS
 // server, a FUSE daemon that keeps a request) keeps it, and only it, until
 // the call returns; a later asking reaps it once it has ended.
 AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options);
@@ -116,6 +119,11 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options);
 // when a child of its ends, so that no asker stays a zombie until the next
 // asking.
 void ReapEndedAskers();
+
+// Reaps the forked askers whose calls have all returned, waiting for each
+// to end (it is being taken down); for a caller to call before it exits, so
+// that no child outlives a clean run.
+void AwaitEndingAskers();
 
 // The asker beside this program (in the build), or where it is installed
 // for it.
