@@ -53,12 +53,10 @@ MountSurvey::MountSurvey(Options options) {
   const Kept kept =
       options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
   selection_ = OrderDrives(kept.mounts, options.facts);
-  driveOf_.reserve(selection_.drives.size());
   spaces_.reserve(selection_.drives.size());
   spaceOf_.reserve(selection_.drives.size());
   for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
     const std::string& target = selection_.drives[i].mount.target;
-    driveOf_.emplace(target, i);
     const auto space = kept.space.find(target);
     spaces_.push_back(space != kept.space.end() ? space->second : std::nullopt);
     const auto spaceOf = kept.spaceOf.find(target);
@@ -245,15 +243,29 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
   return answers;
 }
 
-const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {
+std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {
+  const std::vector<LinuxDrive>& drives = selection_.drives;
+  for (std::size_t i = lastAsked_; i < drives.size() && i <= lastAsked_ + 1; ++i) {
+    if (drives[i].mount.target == mountPoint) return lastAsked_ = i;
+  }
+  if (driveOf_.empty()) {
+    driveOf_.reserve(drives.size());
+    for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.emplace(drives[i].mount.target, i);
+  }
   const auto found = driveOf_.find(mountPoint);
-  return found != driveOf_.end() ? &selection_.drives[found->second] : nullptr;
+  if (found == driveOf_.end()) return SIZE_MAX;
+  return lastAsked_ = found->second;
+}
+
+const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {
+  const std::size_t index = IndexOf(mountPoint);
+  return index != SIZE_MAX ? &selection_.drives[index] : nullptr;
 }
 
 const std::optional<MountSpace>& MountSurvey::SpaceOf(const std::string& mountPoint) const {
   static const std::optional<MountSpace> none;
-  const auto found = driveOf_.find(mountPoint);
-  return found != driveOf_.end() ? spaces_[found->second] : none;
+  const std::size_t index = IndexOf(mountPoint);
+  return index != SIZE_MAX ? spaces_[index] : none;
 }
 
 std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {

@@ -108,12 +108,19 @@ class MountSurvey : public DriveQueries {
   Kept AskPaths(const MountTable& table, const Options& options);
   AskedMounts Ask(const std::vector<AskedMount>& mounts,
                   const std::vector<CandidateMount>& candidates, const Options& options);
+  // The index of the drive on this mount point; SIZE_MAX for none.
+  std::size_t IndexOf(std::string_view mountPoint) const;
 
   DriveSelection selection_;
   bool mountTableRead_ = false;
-  std::vector<std::optional<MountSpace>> spaces_;              // by drive
-  std::vector<std::string> spaceOf_;                           // by drive: ListedDrive::spaceOf
-  std::unordered_map<std::string_view, std::size_t> driveOf_;  // by mount point
+  std::vector<std::optional<MountSpace>> spaces_;  // by drive
+  std::vector<std::string> spaceOf_;               // by drive: ListedDrive::spaceOf
+  // By mount point, made when first needed: a scan asks one drive after the
+  // other, each a few times in a row, so the drive asked last or the one
+  // after it is nearly always the one asked (one thread at a time, as a
+  // scan asks).
+  mutable std::unordered_map<std::string_view, std::size_t> driveOf_;
+  mutable std::size_t lastAsked_ = 0;
   std::vector<PathError> pathErrors_;
   AskedFile file_;
   std::string problem_;
