@@ -61,8 +61,10 @@ class LinuxReport : public ReportPlatform {
 }  // namespace
 
 int main(int argc, char** argv) {
-  LinuxReport platform;
-  const int status = RunReportCommand(argc, argv, platform);
+  // Never destroyed: the exit frees what it holds at once, where its
+  // destructors would free thousands of mounts' texts one by one.
+  static LinuxReport* const platform = new LinuxReport;
+  const int status = RunReportCommand(argc, argv, *platform);
   // The asker is taken down while the table is printed, and reaped here.
   AwaitEndingAskers();
   return status;
