@@ -242,7 +242,7 @@ DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const D
   for (const MountEntry* mount : mounts) {
     if (!points.insert(mount->target).second) continue;
     selection.drives.push_back(
-        {*mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
+        {mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
   }
   // The floppies first; a partition of thousands of drives with none would
   // copy all of them for nothing.

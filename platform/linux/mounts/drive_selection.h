@@ -11,7 +11,9 @@
 
 // A mounted file system the user cares about.
 struct LinuxDrive {
-  MountEntry mount;
+  // In the table it was selected from, which outlives it: a drive holds no
+  // copy of its mount's texts.
+  const MountEntry* mount = nullptr;
   std::uint32_t type = 0;  // a DriveTypeCode
   std::string label;
   bool floppy = false;  // shown only with floppies on
@@ -47,9 +49,9 @@ struct CandidateMount {
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
 // Every mount, floppies first, then the rest in their order; one per mount
-// point (the first).
+// point (the first). The drives point to the mounts given.
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);
 
-// The candidates that `keep` keeps, in order.
+// The candidates that `keep` keeps, in order; the drives point into `table`.
 DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
                             const std::function<bool(const MountEntry&)>& keep = {});

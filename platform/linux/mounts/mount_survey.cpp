@@ -44,19 +44,20 @@ AskedMount LookupOn(const char* path, const MountEntry* on, const CandidateOfDev
 MountSurvey::MountSurvey() : MountSurvey(Options{}) {}
 
 MountSurvey::MountSurvey(Options options) {
-  const auto table = ReadMountTable(options.mountTable);
+  auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
   if (!table) {
     Ask({}, {}, options);  // the file still
     return;
   }
+  table_ = std::move(*table);
   const Kept kept =
-      options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
+      options.paths.empty() ? AskEveryMount(table_, options) : AskPaths(table_, options);
   selection_ = OrderDrives(kept.mounts, options.facts);
   spaces_.reserve(selection_.drives.size());
   spaceOf_.reserve(selection_.drives.size());
   for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
-    const std::string& target = selection_.drives[i].mount.target;
+    const std::string& target = selection_.drives[i].mount->target;
     const auto space = kept.space.find(target);
     spaces_.push_back(space != kept.space.end() ? space->second : std::nullopt);
     const auto spaceOf = kept.spaceOf.find(target);
@@ -246,11 +247,11 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
 std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {
   const std::vector<LinuxDrive>& drives = selection_.drives;
   for (std::size_t i = lastAsked_; i < drives.size() && i <= lastAsked_ + 1; ++i) {
-    if (drives[i].mount.target == mountPoint) return lastAsked_ = i;
+    if (drives[i].mount->target == mountPoint) return lastAsked_ = i;
   }
   if (driveOf_.empty()) {
     driveOf_.reserve(drives.size());
-    for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.emplace(drives[i].mount.target, i);
+    for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.emplace(drives[i].mount->target, i);
   }
   const auto found = driveOf_.find(mountPoint);
   if (found == driveOf_.end()) return SIZE_MAX;
@@ -275,7 +276,7 @@ std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
     const LinuxDrive& drive = selection_.drives[i];
     if (drive.floppy && firstDrive > 1) continue;
     ListedDrive& entry = listed.emplace_back();
-    entry.root = drive.mount.target;
+    entry.root = drive.mount->target;
     entry.spaceOf = spaceOf_[i];
     AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
   }
@@ -301,14 +302,14 @@ bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
   const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
   label = drive->label;
-  fileSystem = drive->mount.fileSystemType;
+  fileSystem = drive->mount->fileSystemType;
   return true;
 }
 
 bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
   const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
-  const auto converted = UncOfSource(drive->mount.source);
+  const auto converted = UncOfSource(drive->mount->source);
   if (!converted) return false;
   unc = *converted;
   return true;
@@ -316,12 +317,12 @@ bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
 
 std::string MountSurvey::DriveName(const std::string& root) {
   const LinuxDrive* drive = DriveOf(root);
-  return drive != nullptr ? drive->mount.target : root;
+  return drive != nullptr ? drive->mount->target : root;
 }
 
 std::string MountSurvey::DriveSource(const std::string& root) {
   const LinuxDrive* drive = DriveOf(root);
-  return drive != nullptr ? drive->mount.source : std::string{};
+  return drive != nullptr ? drive->mount->source : std::string{};
 }
 
 namespace {

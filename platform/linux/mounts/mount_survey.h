@@ -64,8 +64,8 @@ class MountSurvey : public DriveQueries {
 
   MountSurvey();
   explicit MountSurvey(Options options);
-  // Moved, never copied: the drives are found by views of their own mount
-  // points.
+  // Moved, never copied: the drives point into its mount table, and are
+  // found by views of their own mount points.
   MountSurvey(MountSurvey&&) = default;
   MountSurvey& operator=(MountSurvey&&) = default;
 
@@ -111,6 +111,7 @@ class MountSurvey : public DriveQueries {
   // The index of the drive on this mount point; SIZE_MAX for none.
   std::size_t IndexOf(std::string_view mountPoint) const;
 
+  MountTable table_;  // the drives' mounts
   DriveSelection selection_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive

@@ -46,15 +46,15 @@ void PrintTo(const Listed& listed, std::ostream* out) {
 std::vector<Listed> ListOf(const DriveSelection& selection) {
   std::vector<Listed> listed;
   for (const LinuxDrive& drive : selection.drives) {
-    listed.push_back({drive.mount.target, drive.type, drive.label});
+    listed.push_back({drive.mount->target, drive.type, drive.label});
   }
   return listed;
 }
 
 TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
-  const DriveSelection selection =
-      SelectDrives(*ReadMountTable(Fixture("desktop")),
-                   FakeFacts({{"/dev/sda2", "System"}, {"/dev/sdb1", "USB STICK"}}, {"/dev/sdb1"}));
+  const auto table = ReadMountTable(Fixture("desktop"));
+  const DriveSelection selection = SelectDrives(
+      *table, FakeFacts({{"/dev/sda2", "System"}, {"/dev/sdb1", "USB STICK"}}, {"/dev/sdb1"}));
   EXPECT_THAT(ListOf(selection),
               ElementsAre(Listed{"/media/floppy", kDriveRemovable, ""},
                           Listed{"/", kDriveFixed, "System"}, Listed{"/boot/efi", kDriveFixed, ""},
@@ -65,8 +65,8 @@ TEST(SelectDrives, DesktopWithUsbStickNetworkSharesAndFloppy) {
 }
 
 TEST(SelectDrives, ContainerHostWithoutOverlaysSnapsAndBinds) {
-  const DriveSelection selection =
-      SelectDrives(*ReadMountTable(Fixture("container-host")), FakeFacts());
+  const auto table = ReadMountTable(Fixture("container-host"));
+  const DriveSelection selection = SelectDrives(*table, FakeFacts());
   EXPECT_THAT(ListOf(selection),
               ElementsAre(Listed{"/", kDriveFixed, ""}, Listed{"/var", kDriveFixed, ""},
                           Listed{"/mnt/layers", kDriveFixed, ""}));
@@ -118,16 +118,17 @@ TEST(CandidateMounts, WhatALookupReachesInTheKernelsOwnTables) {
 
 // FUSE file systems that hold storage are drives; those that hold none are not.
 TEST(SelectDrives, FuseFileSystemsWithStorage) {
-  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("fuse")), FakeFacts());
+  const auto table = ReadMountTable(Fixture("fuse"));
+  const DriveSelection selection = SelectDrives(*table, FakeFacts());
   std::vector<std::string> targets;
-  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount.target);
+  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount->target);
   EXPECT_THAT(targets,
               ElementsAre("/", "/srv/pool", "/home/anna/vault", "/mnt/bucket", "/media/windows"));
 }
 
 TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
-  const DriveSelection selection =
-      SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts({{"/dev/sdb1", "My Disk"}}));
+  const auto table = ReadMountTable(Fixture("escapes"));
+  const DriveSelection selection = SelectDrives(*table, FakeFacts({{"/dev/sdb1", "My Disk"}}));
   EXPECT_THAT(ListOf(selection), ElementsAre(Listed{"/", kDriveFixed, ""},
                                              Listed{"/media/My Disk", kDriveFixed, "My Disk"},
                                              Listed{"/mnt/tab\there", kDriveFixed, ""},
@@ -136,20 +137,22 @@ TEST(SelectDrives, MountPointsWithSpacesAndEscapes) {
 
 // Letters are a Windows notion: every file system is a drive, in table order.
 TEST(SelectDrives, ListsEveryFileSystem) {
-  const DriveSelection selection = SelectDrives(*ReadMountTable(Fixture("many")), FakeFacts());
+  const auto table = ReadMountTable(Fixture("many"));
+  const DriveSelection selection = SelectDrives(*table, FakeFacts());
   std::vector<std::string> targets;
-  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount.target);
+  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount->target);
   std::vector<std::string> expected = {"/"};
   for (int i = 0; i < 30; ++i) expected.push_back("/mnt/t" + std::to_string(i));
   EXPECT_EQ(targets, expected);
 }
 
 TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
-  const DriveSelection selection =
-      SelectDrives(*ReadMountTable(Fixture("escapes")), FakeFacts(),
-                   [](const MountEntry& mount) { return mount.target != "/media/My Disk"; });
+  const auto table = ReadMountTable(Fixture("escapes"));
+  const DriveSelection selection = SelectDrives(*table, FakeFacts(), [](const MountEntry& mount) {
+    return mount.target != "/media/My Disk";
+  });
   ASSERT_EQ(selection.drives.size(), 3u);
-  EXPECT_EQ(selection.drives[1].mount.target, "/mnt/tab\there");
+  EXPECT_EQ(selection.drives[1].mount->target, "/mnt/tab\there");
 }
 
 // After moves of mounts (the switch-root pattern) children stand before
