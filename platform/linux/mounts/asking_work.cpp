@@ -35,6 +35,8 @@ constexpr std::size_t kThreadsOfTheirOwn = 4096;
 constexpr std::size_t kStack = 64 * 1024;
 // The worker that reads the file: it has no mount's slot.
 constexpr std::size_t kTheFile = SIZE_MAX - 1;
+// The file among the shared threads' mounts, where it may not stall.
+constexpr std::uint32_t kTheSharedFile = UINT32_MAX;
 // How often an asker that holds late claims sees that they are marked: the
 // mark goes with the asker that held it, which may end before this one. The
 // holder only empties its queue; an asker that found it held by another
@@ -53,7 +55,10 @@ std::atomic_ref<std::uint32_t> StateOf(AskingSlot& slot) {
   return std::atomic_ref<std::uint32_t>(slot.state);
 }
 
+struct Work;
+
 struct Worker {
+  Work* work = nullptr;
   std::atomic<std::int64_t> callStart{0};  // 0 between calls
   std::atomic<std::uint64_t> lateKey{0};   // claimed if the call is overdue; 0: none
   std::atomic<int> claim{-1};              // the claim of the call outstanding
@@ -92,11 +97,6 @@ struct Work {
   int mark = -1;  // the mark of late claims, while this asker holds some
   const std::function<void()>* leave;
   const FileRewrite* rewrite;
-};
-
-struct Start {
-  Work* work;
-  Worker* worker;
 };
 
 // The id of the mount the path's lookup reaches; the lookup's errno, or 0.
@@ -246,20 +246,29 @@ void ReadTheFile(Work& work, Worker& worker) {
   SendAll(work.text, text.data(), text.size());
 }
 
+// The shared threads' mounts (and the file among them), each once.
+void AskShared(Work& work, Worker& worker) {
+  for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
+    if (work.shared[next] == kTheSharedFile) {
+      ReadTheFile(work, worker);
+    } else {
+      Ask(work, worker, work.shared[next]);
+    }
+  }
+}
+
+// A thread's start allocates nothing: a thread's first allocation makes it
+// an arena of its own.
 void* Run(void* argument) {
-  const Start start = *static_cast<Start*>(argument);
-  delete static_cast<Start*>(argument);
-  Work& work = *start.work;
-  Worker& worker = *start.worker;
+  Worker& worker = *static_cast<Worker*>(argument);
+  Work& work = *worker.work;
   worker.thread.store(::gettid());
   if (worker.own == kTheFile) {
     ReadTheFile(work, worker);
   } else if (worker.own != SIZE_MAX) {
     Ask(work, worker, static_cast<std::uint32_t>(worker.own));
   } else {
-    for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
-      Ask(work, worker, work.shared[next]);
-    }
+    AskShared(work, worker);
   }
   ::pthread_mutex_lock(&work.lock);
   worker.ended.store(true);
@@ -273,19 +282,18 @@ void* Run(void* argument) {
 // Under the lock. False when no thread could be made.
 bool StartWorker(Work& work, std::size_t own) {
   Worker& worker = work.workers.emplace_back();
+  worker.work = &work;
   worker.own = own;
   pthread_attr_t attributes;
   ::pthread_attr_init(&attributes);
   ::pthread_attr_setstacksize(&attributes, kStack);
   ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  auto* start = new Start{&work, &worker};
   pthread_t thread;
-  const bool started = ::pthread_create(&thread, &attributes, Run, start) == 0;
+  const bool started = ::pthread_create(&thread, &attributes, Run, &worker) == 0;
   ::pthread_attr_destroy(&attributes);
   if (started) {
     ++work.running;
   } else {
-    delete start;
     work.workers.pop_back();
     std::atomic_ref<std::uint32_t>(work.area->flags).fetch_or(kThreadsFailed);
   }
@@ -474,6 +482,10 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
   ::pthread_condattr_destroy(&clock);
 
   std::vector<std::size_t> own;
+  // A file that may not stall is read first by a shared thread: at a few
+  // mounts a thread of its own costs more than the read.
+  const bool fileShared = area.textPath != 0 && (area.textAsks & kClaimFirst) == 0;
+  if (fileShared) work.shared.push_back(kTheSharedFile);
   for (std::uint32_t i = 0; i < area.count; ++i) {
     if ((area.Slots()[i].asks & kClaimFirst) != 0 && own.size() < kThreadsOfTheirOwn) {
       own.push_back(i);
@@ -482,7 +494,7 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
     }
   }
   ::pthread_mutex_lock(&work.lock);
-  const bool fileStarted = area.textPath != 0 && StartWorker(work, kTheFile);
+  const bool fileStarted = area.textPath != 0 && (fileShared || StartWorker(work, kTheFile));
   // The shared threads first: the mounts that answer at once come first.
   const std::size_t sharing = std::clamp<std::size_t>(work.shared.size() / kMountsPerSharedThread,
                                                       work.shared.empty() ? 0 : 1, kSharedThreads);
@@ -495,9 +507,7 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
   if (started == 0 && !work.shared.empty()) {
     // Not one thread: the mounts are asked here, one after the other.
     Worker& here = work.workers.emplace_back();
-    for (std::size_t next; (next = work.nextShared.fetch_add(1)) < work.shared.size();) {
-      Ask(work, here, work.shared[next]);
-    }
+    AskShared(work, here);
     here.ended.store(true);
   }
   if (area.textPath != 0 && !fileStarted) {

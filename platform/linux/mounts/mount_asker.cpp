@@ -1,6 +1,7 @@
 #include "platform/linux/mounts/mount_asker.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -158,6 +159,8 @@ pid_t Fork(const Asking& asking, AskingHeader& area, int text, int& error) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Its threads allocate little: one arena spares each its own.
+  ::mallopt(M_ARENA_MAX, 1);
   std::vector<const char*> paths;
   paths.reserve(asking.mounts.size());
   for (const AskedMount& mount : asking.mounts) paths.push_back(mount.path);
