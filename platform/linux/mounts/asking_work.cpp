@@ -94,7 +94,8 @@ struct Work {
   pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t ended;
   int running = 0;
-  int mark = -1;  // the mark of late claims, while this asker holds some
+  bool starting = true;  // the asking's own thread still starts threads or asks
+  int mark = -1;         // the mark of late claims, while this asker holds some
   const std::function<void()>* leave;
   const FileRewrite* rewrite;
 };
@@ -257,6 +258,12 @@ void AskShared(Work& work, Worker& worker) {
   }
 }
 
+// Under the lock: once every call has returned, the caller hears it at once,
+// not only when this asking has returned (or its process ended).
+void EndTheAnswersWhenAllCame(const Work& work) {
+  if (!work.starting && work.running == 0) ::shutdown(work.text, SHUT_WR);
+}
+
 // A thread's start allocates nothing: a thread's first allocation makes it
 // an arena of its own.
 void* Run(void* argument) {
@@ -273,6 +280,7 @@ void* Run(void* argument) {
   ::pthread_mutex_lock(&work.lock);
   worker.ended.store(true);
   --work.running;
+  EndTheAnswersWhenAllCame(work);
   // Every end: the watchdog looks whether only other runs' calls are left.
   ::pthread_cond_signal(&work.ended);
   ::pthread_mutex_unlock(&work.lock);
@@ -515,6 +523,10 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
     ReadTheFile(work, here);
     here.ended.store(true);
   }
+  ::pthread_mutex_lock(&work.lock);
+  work.starting = false;
+  EndTheAnswersWhenAllCame(work);
+  ::pthread_mutex_unlock(&work.lock);
   Watch(work);
   ::pthread_cond_destroy(&work.ended);
 }
