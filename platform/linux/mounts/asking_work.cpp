@@ -281,10 +281,21 @@ void* Run(void* argument) {
   worker.ended.store(true);
   --work.running;
   EndTheAnswersWhenAllCame(work);
-  // Every end: the watchdog looks whether only other runs' calls are left.
-  ::pthread_cond_signal(&work.ended);
+  // Every end: the watchdog looks whether only other runs' calls are left
+  // (and the asking's own thread, which may wait for the last end too).
+  ::pthread_cond_broadcast(&work.ended);
   ::pthread_mutex_unlock(&work.lock);
   return nullptr;
+}
+
+bool StartThread(void* (*body)(void*), void* argument, bool detached, pthread_t& thread) {
+  pthread_attr_t attributes;
+  ::pthread_attr_init(&attributes);
+  ::pthread_attr_setstacksize(&attributes, kStack);
+  if (detached) ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  const bool started = ::pthread_create(&thread, &attributes, body, argument) == 0;
+  ::pthread_attr_destroy(&attributes);
+  return started;
 }
 
 // Under the lock. False when no thread could be made.
@@ -292,13 +303,8 @@ bool StartWorker(Work& work, std::size_t own) {
   Worker& worker = work.workers.emplace_back();
   worker.work = &work;
   worker.own = own;
-  pthread_attr_t attributes;
-  ::pthread_attr_init(&attributes);
-  ::pthread_attr_setstacksize(&attributes, kStack);
-  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  const bool started = ::pthread_create(&thread, &attributes, Run, &worker) == 0;
-  ::pthread_attr_destroy(&attributes);
+  const bool started = StartThread(Run, &worker, true, thread);
   if (started) {
     ++work.running;
   } else {
@@ -468,6 +474,11 @@ void Watch(Work& work) {
   ::pthread_mutex_unlock(&work.lock);
 }
 
+void* RunWatch(void* work) {
+  Watch(*static_cast<Work*>(work));
+  return nullptr;
+}
+
 }  // namespace
 
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
@@ -506,13 +517,30 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
   // The shared threads first: the mounts that answer at once come first.
   const std::size_t sharing = std::clamp<std::size_t>(work.shared.size() / kMountsPerSharedThread,
                                                       work.shared.empty() ? 0 : 1, kSharedThreads);
+  // This thread is one of the shared ones, under a watchdog of its own: the
+  // first answers wait for no thread's start.
+  pthread_t watchdog{};
+  const bool watched = sharing > 0 && StartThread(RunWatch, &work, false, watchdog);
+  Worker* here = nullptr;
+  if (watched) {
+    here = &work.workers.emplace_back();
+    here->thread.store(::gettid());
+    ++work.running;
+  }
   bool canStart = true;
-  std::size_t started = 0;
+  std::size_t started = watched ? 1 : 0;
   while (started < sharing && (canStart = StartWorker(work, SIZE_MAX))) ++started;
   // A mount no thread could be had for stays Waiting: not asked.
   for (std::size_t i = 0; i < own.size() && canStart; ++i) canStart = StartWorker(work, own[i]);
   ::pthread_mutex_unlock(&work.lock);
-  if (started == 0 && !work.shared.empty()) {
+  if (watched) {
+    AskShared(work, *here);
+    ::pthread_mutex_lock(&work.lock);
+    here->ended.store(true);
+    --work.running;
+    ::pthread_cond_broadcast(&work.ended);
+    ::pthread_mutex_unlock(&work.lock);
+  } else if (started == 0 && !work.shared.empty()) {
     // Not one thread: the mounts are asked here, one after the other.
     Worker& here = work.workers.emplace_back();
     AskShared(work, here);
@@ -527,6 +555,16 @@ void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFu
   work.starting = false;
   EndTheAnswersWhenAllCame(work);
   ::pthread_mutex_unlock(&work.lock);
-  Watch(work);
+  if (!watched) {
+    Watch(work);
+  } else if (leave) {
+    // An asker process: its watchdog is ended with it, not waited for.
+    ::pthread_mutex_lock(&work.lock);
+    while (work.running > 0) ::pthread_cond_wait(&work.ended, &work.lock);
+    ::pthread_mutex_unlock(&work.lock);
+    leave();
+  } else {
+    ::pthread_join(watchdog, nullptr);
+  }
   ::pthread_cond_destroy(&work.ended);
 }

@@ -15,10 +15,11 @@ using FileRewrite = std::function<std::string(const char* path, const char* requ
 
 // Asks every mount of the area with `query` and reads its file to
 // `textDescriptor` (or rewrites it with `rewrite`, where the area asks for
-// that, and sends the outcome), then returns once every call it made has
-// returned. No
+// that, and sends the outcome; the writing end is shut once every call has
+// returned), then returns once every call it made has returned. No
 // answer waits behind another mount's call: a mount that may stall has a
-// thread of its own, the others share a few threads, and a shared thread
+// thread of its own, the others share a few threads (the calling one among
+// them, under a watchdog thread), and a shared thread
 // whose call takes longer than a moment is left to it while a new one goes
 // on with the rest. A mount (and the file) is claimed (mount_claim.h) before
 // it is asked when it may stall or late claims are marked, and when its call
@@ -29,7 +30,8 @@ using FileRewrite = std::function<std::string(const char* path, const char* requ
 // each slot's path is in the area. Where the calls still outstanding are all
 // other runs' calls too (their claims showed it once overdue), `leave`, when
 // given, is called and must not return: an asker process ends, and those
-// calls with it.
+// calls with it; it is called too in place of the return, so that an asker
+// process ends without waiting for its watchdog.
 void AskEveryMount(AskingHeader& area, const char* const* paths, const StatvfsFunction& query,
                    int textDescriptor, const std::function<void()>& leave = {},
                    const FileRewrite& rewrite = {});
