@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,8 @@
 #include "survey/drive_type.h"
 
 namespace {
+
+using namespace std::string_view_literals;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -19,31 +22,36 @@ bool IsUnder(std::string_view path, std::string_view directory) {
                                path[directory.size()] == '/');
 }
 
+// Views, so that a comparison measures no literal.
 constexpr std::array kPseudoTypes = {
     // rootfs: the kernel's first RAM file system, under the system's root.
-    "rootfs", "proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue", "debugfs",
-    "tracefs", "securityfs", "pstore", "efivarfs", "bpf", "autofs", "binfmt_misc", "fusectl",
-    "configfs", "hugetlbfs", "nsfs", "rpc_pipefs", "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
+    "rootfs"sv, "proc"sv, "sysfs"sv, "cgroup"sv, "cgroup2"sv, "devpts"sv, "devtmpfs"sv, "mqueue"sv,
+    "debugfs"sv, "tracefs"sv, "securityfs"sv, "pstore"sv, "efivarfs"sv, "bpf"sv, "autofs"sv,
+    "binfmt_misc"sv, "fusectl"sv, "configfs"sv, "hugetlbfs"sv, "nsfs"sv, "rpc_pipefs"sv,
+    "selinuxfs"sv, "fuse.gvfsd-fuse"sv, "fuse.portal"sv,
     // FUSE file systems that hold no storage of their own.
-    "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.doc", "fuse.snapfuse", "fuse.appimagekit"};
+    "fuse.lxcfs"sv, "fuse.xdg-document-portal"sv, "fuse.doc"sv, "fuse.snapfuse"sv,
+    "fuse.appimagekit"sv};
 
 constexpr std::array kNetworkTypes = {
-    "nfs",   "nfs4", "afs",  "coda",  "ceph",           "glusterfs", "9p",  "fuse.sshfs",
-    "smbfs", "smb3", "cifs", "ncpfs", "fuse.glusterfs", "lustre",    "gfs2"};
+    "nfs"sv,        "nfs4"sv,  "afs"sv,  "coda"sv, "ceph"sv,  "glusterfs"sv,      "9p"sv,
+    "fuse.sshfs"sv, "smbfs"sv, "smb3"sv, "cifs"sv, "ncpfs"sv, "fuse.glusterfs"sv, "lustre"sv,
+    "gfs2"sv};
 
-constexpr std::array kSystemDirectories = {"/dev", "/run", "/sys", "/proc"};
-constexpr std::array kContainerStorage = {"/var/lib/docker", "/var/lib/containers",
-                                          "/run/containerd", "/run/docker"};
+constexpr std::array kSystemDirectories = {"/dev"sv, "/run"sv, "/sys"sv, "/proc"sv};
+constexpr std::array kContainerStorage = {"/var/lib/docker"sv, "/var/lib/containers"sv,
+                                          "/run/containerd"sv, "/run/docker"sv};
 
 template <std::size_t N>
-bool Contains(const std::array<const char*, N>& list, std::string_view value) {
-  return std::any_of(list.begin(), list.end(), [&](const char* item) { return value == item; });
+bool Contains(const std::array<std::string_view, N>& list, std::string_view value) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](std::string_view item) { return value == item; });
 }
 
 template <std::size_t N>
-bool UnderAny(const std::array<const char*, N>& directories, std::string_view path) {
+bool UnderAny(const std::array<std::string_view, N>& directories, std::string_view path) {
   return std::any_of(directories.begin(), directories.end(),
-                     [&](const char* directory) { return IsUnder(path, directory); });
+                     [&](std::string_view directory) { return IsUnder(path, directory); });
 }
 
 bool IsRamDisk(const MountEntry& mount) {
@@ -94,6 +102,47 @@ bool Preferred(const MountEntry& candidate, const MountEntry& kept) {
   return candidate.target.size() < kept.target.size();
 }
 
+// Each mount's index by its id (the first of an id given twice). The kernel
+// hands ids out in order, so they are few numbers apart: a table of them
+// costs less than a hash at thousands of mounts; ids spread wider are hashed.
+class IndexOfId {
+ public:
+  explicit IndexOfId(const MountTable& table) {
+    if (table.empty()) return;
+    const auto [lowest, highest] =
+        std::minmax_element(table.begin(), table.end(),
+                            [](const MountEntry& a, const MountEntry& b) { return a.id < b.id; });
+    const std::int64_t span = std::int64_t{highest->id} - lowest->id + 1;
+    if (span <= 4 * static_cast<std::int64_t>(table.size()) + 1024) {
+      lowest_ = lowest->id;
+      byId_.assign(static_cast<std::size_t>(span), SIZE_MAX);
+      for (std::size_t i = 0; i < table.size(); ++i) {
+        std::size_t& index = byId_[static_cast<std::size_t>(table[i].id - lowest_)];
+        if (index == SIZE_MAX) index = i;
+      }
+    } else {
+      for (std::size_t i = 0; i < table.size(); ++i) hashed_.emplace(table[i].id, i);
+    }
+  }
+
+  // SIZE_MAX for an id not in the table.
+  std::size_t operator()(int id) const {
+    if (!byId_.empty()) {
+      const std::int64_t at = std::int64_t{id} - lowest_;
+      return at >= 0 && at < static_cast<std::int64_t>(byId_.size())
+                 ? byId_[static_cast<std::size_t>(at)]
+                 : SIZE_MAX;
+    }
+    const auto found = hashed_.find(id);
+    return found != hashed_.end() ? found->second : SIZE_MAX;
+  }
+
+ private:
+  int lowest_ = 0;
+  std::vector<std::size_t> byId_;
+  std::unordered_map<int, std::size_t> hashed_;
+};
+
 }  // namespace
 
 bool IsNetworkMount(const MountEntry& mount) {
@@ -104,8 +153,7 @@ bool IsNetworkMount(const MountEntry& mount) {
 }
 
 std::vector<bool> VisibleMounts(const MountTable& table) {
-  std::unordered_map<int, std::size_t> indexOfId;
-  for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
+  const IndexOfId indexOfId(table);
   // Per parent, its mounts by mount point; of two on one point the later wins.
   std::unordered_map<int, std::unordered_map<std::string_view, std::size_t>> children;
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -115,8 +163,8 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
   std::vector<std::size_t> parentOf(table.size(), table.size());
   std::vector<std::size_t> pending;
   for (std::size_t start = 0; start < table.size(); ++start) {
-    const auto parent = indexOfId.find(table[start].parentId);
-    if (parent != indexOfId.end() && parent->second != start) parentOf[start] = parent->second;
+    const std::size_t parent = indexOfId(table[start].parentId);
+    if (parent != SIZE_MAX && parent != start) parentOf[start] = parent;
   }
   enum class State : char { Unknown, Visible, Hidden };
   // Reached: a lookup of the mount point enters the mount. Visible: what it
@@ -178,8 +226,7 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
 
 std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   const std::vector<bool> visible = VisibleMounts(table);
-  std::unordered_map<int, std::size_t> indexOfId;
-  for (std::size_t i = 0; i < table.size(); ++i) indexOfId.emplace(table[i].id, i);
+  const IndexOfId indexOfId(table);
   // Whether a lookup of each mount's point may stall on the way, memoised
   // down the tree.
   std::vector<signed char> stalls(table.size(), -1);
@@ -198,12 +245,11 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
         stall = true;
         break;
       }
-      const auto parent = indexOfId.find(table[i].parentId);
-      if (parent == indexOfId.end() ||
-          std::find(path.begin(), path.end(), parent->second) != path.end()) {
+      const std::size_t parent = indexOfId(table[i].parentId);
+      if (parent == SIZE_MAX || std::find(path.begin(), path.end(), parent) != path.end()) {
         break;
       }
-      i = parent->second;
+      i = parent;
     }
     // Each mount on the way stalls when one above it (or it) does.
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
