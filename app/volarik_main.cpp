@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include <unistd.h>
@@ -55,23 +56,30 @@ std::string AskerProblem() {
 
 int main(int argc, char** argv) {
   EndedChildrenWatch::BlockInEveryThread();
-  // The first scan's survey runs while the toolkit starts.
+  // The first scan's survey runs while the toolkit starts; its asker reads
+  // the settings file first, for the window's start.
   MountDriveQueries drives({}, RunWhilePainting);
-  drives.SurveyAhead();
+  const std::string settingsPath = RegistryFile::DefaultPath();
+  const std::shared_future<AskedFile> settingsAhead =
+      drives.SurveyAhead(settingsPath, RegistryFile::kLargest);
   QApplication application(argc, argv);
   ProcessState state;
   // What the store does not hold follows the user's locale.
   state.settings.language = LanguageOfEnvironment();
   // Read and written under the scan's deadline: a home folder on a server
   // that stopped answering costs the defaults, or settings not stored, said
-  // in a message box, and never holds the window. Without the asker that
-  // does it so, the file is read and written directly and the missing asker
-  // is what the user is told.
+  // in a message box, and never holds the window. The start takes the
+  // survey's text, later reads an asker's of their own. Without the asker
+  // that does it so, the file is read and written directly and the missing
+  // asker is what the user is told.
   const std::string askerProblem = AskerProblem();
   const bool asker = askerProblem.empty();
-  RegistryFile registry(RegistryFile::DefaultPath(),
+  RegistryFile registry(settingsPath,
                         asker ? SettingsReaderWithinDeadline() : RegistryFile::TextReader(),
                         asker ? SettingsWriterWithinDeadline() : RegistryFile::Writer());
+  if (asker) {
+    registry.ReadAheadUntilWritten([settingsAhead] { return SettingsTextOf(settingsAhead.get()); });
+  }
   DiskFreeWindow window(state, drives, registry);
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is

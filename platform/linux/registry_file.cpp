@@ -120,9 +120,17 @@ std::string RegistryFile::DefaultPath() {
   return (base.empty() ? std::string("/") : base) + "/.config/volarik/registry.reg";
 }
 
+void RegistryFile::ReadAheadUntilWritten(std::function<Text()> readAhead) {
+  readAhead_ = std::move(readAhead);
+  textReadAhead_.reset();
+}
+
 std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
   Text read;
-  if (reader_) {
+  if (readAhead_) {
+    if (!textReadAhead_) textReadAhead_ = readAhead_();
+    read = *textReadAhead_;
+  } else if (reader_) {
     read = reader_(path_);
   } else {
     read.text = ReadExistingFileText(path_, kLargestStore);
@@ -142,6 +150,8 @@ std::unique_ptr<RegistryKey> RegistryFile::OpenForReading(const char* path) {
 // A writer of the store's own makes the folder itself: opening the key
 // then touches no file system.
 std::unique_ptr<RegistryKey> RegistryFile::OpenForWriting(const char* path, const char*) {
+  // What is written is read from the file again.
+  ReadAheadUntilWritten({});
   Writer writer = writer_;
   if (!writer) {
     if (const std::optional<std::string> failed = PrepareFolderOf(path_)) {

@@ -44,6 +44,11 @@ class RegistryFile : public Registry {
   // directly.
   explicit RegistryFile(std::string path, TextReader reader = {}, Writer writer = {});
 
+  // Until the file is next written, reads take the text `readAhead` gives
+  // (asked for once, at the first read) instead of reading the file: a text
+  // read beside the program's start stands for the file during the start.
+  void ReadAheadUntilWritten(std::function<Text()> readAhead);
+
   // $XDG_CONFIG_HOME/volarik/registry.reg, or ~/.config/volarik/registry.reg.
   static std::string DefaultPath();
 
@@ -64,5 +69,7 @@ class RegistryFile : public Registry {
   std::string path_;
   TextReader reader_;
   Writer writer_;
+  std::function<Text()> readAhead_;
+  std::optional<Text> textReadAhead_;
   std::shared_ptr<std::optional<std::string>> failure_;
 };

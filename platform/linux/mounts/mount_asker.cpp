@@ -280,9 +280,15 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   asked.answers.resize(asking.mounts.size());
   if (asking.mounts.empty() && asking.file.empty()) return asked;
   ReapEndedAskers();
-  const auto fail = [&asked](const char* what, int error) {
+  bool fileHandedOver = asking.file.empty() || !asking.fileTaken;
+  const auto handOverFile = [&] {
+    if (!fileHandedOver) asking.fileTaken(asked.file);
+    fileHandedOver = true;
+  };
+  const auto fail = [&](const char* what, int error) {
     asked.problem = std::string(what) + ": " + std::strerror(error);
     asked.file.error = error;
+    handOverFile();
     return asked;
   };
   Area area;
@@ -339,9 +345,11 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
     } else if (!textTaken) {
       received.append(buffer, static_cast<std::size_t>(got));
       textTaken = TakeText(received, asked.file);
+      if (textTaken) handOverFile();
     }
   }
   ::close(ends[0]);
+  handOverFile();
   std::size_t notAsked = 0;
   for (std::size_t i = 0; i < asking.mounts.size(); ++i) {
     AskingSlot& slot = area.header->Slots()[i];

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ struct Asking {
   // Not empty: the file is rewritten as this asks (FileRewrite), by an asker
   // program alone, instead of read; its text is then the rewrite's outcome.
   std::string rewrite;
+  // Called once with the file as soon as it is in (or why it is not), while
+  // mounts may still be asked: for a caller that needs it before their
+  // answers.
+  std::function<void(const AskedFile& file)> fileTaken;
 };
 
 struct AskerOptions {

@@ -1,9 +1,19 @@
 #include "platform/linux/mounts/mount_drive_queries.h"
 
 #include <cstdio>
+#include <memory>
 
-void MountDriveQueries::SurveyAhead() {
-  ahead_ = std::async(std::launch::async, [options = options_] { return MountSurvey(options); });
+std::shared_future<AskedFile> MountDriveQueries::SurveyAhead(const std::string& file,
+                                                             std::uint64_t largestFile) {
+  MountSurvey::Options options = options_;
+  options.file = file;
+  options.largestFile = largestFile;
+  auto taken = std::make_shared<std::promise<AskedFile>>();
+  std::shared_future<AskedFile> text = taken->get_future().share();
+  options.fileTaken = [taken](const AskedFile& read) { taken->set_value(read); };
+  ahead_ = std::async(std::launch::async,
+                      [options = std::move(options)] { return MountSurvey(options); });
+  return text;
 }
 
 std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {

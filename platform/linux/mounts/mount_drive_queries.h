@@ -22,8 +22,9 @@ class MountDriveQueries : public DriveQueries {
 
   // Begins the next scan's reading of the table and asking of the mounts
   // now, so that it runs beside the caller's own start-up; the next scan
-  // takes its answers.
-  void SurveyAhead();
+  // takes its answers. Its asker reads `file` too (not empty), whose text
+  // comes as soon as it is in, before the mounts' answers.
+  std::shared_future<AskedFile> SurveyAhead(const std::string& file, std::uint64_t largestFile);
 
   std::vector<ListedDrive> ListDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;

@@ -221,6 +221,7 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
   asking.mounts = mounts;
   asking.file = options.file;
   asking.largestFile = options.largestFile;
+  asking.fileTaken = options.fileTaken;
   if (!options.file.empty()) {
     const FileClaim claim = FileClaimOf(candidates, options.file);
     asking.fileClaimKey = claim.key;

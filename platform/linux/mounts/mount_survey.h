@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class MountSurvey : public DriveQueries {
     // none.
     std::string file;
     std::uint64_t largestFile = 1 << 20;
+    // Called once with the file as soon as it is in, before the mounts'
+    // answers are (Asking::fileTaken).
+    std::function<void(const AskedFile& file)> fileTaken;
     // When given, the drives are the file systems that hold these paths,
     // each once, in table order: each path is looked up in the asker, and
     // one whose lookup does not answer in time is taken by its text, on a

@@ -265,6 +265,43 @@ TEST_F(LinuxScan, AnAskerThatGivesNoAnswerStillGivesEveryRow) {
   }
 }
 
+// The file comes as soon as it is read, while a mount's call still waits;
+// with no asker to read it, it comes once all the same, with the reason.
+TEST_F(LinuxScan, TheFileComesWhileAMountsCallStillWaits) {
+  const std::string file = testing::TempDir() + "volarik-read-ahead-" + std::to_string(::getpid());
+  std::ofstream(file) << "REGEDIT4\n";
+  HeldServer server;
+  MountSurvey::Options options = DesktopOptions();
+  // Generous for a busy machine: the held call is let go only once the file
+  // has come.
+  options.timeout = std::chrono::seconds(10);
+  options.statvfs = [&server](const char* path, struct statvfs* info) {
+    if (std::string(path) == "/home/anna/nfs") server.Hold();
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
+  options.file = file;
+  std::vector<AskedFile> taken;
+  options.fileTaken = [&](const AskedFile& read) {
+    taken.push_back(read);
+    server.LetGo();
+  };
+  const MountSurvey drives(options);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].outcome, AskedFile::Outcome::Read);
+  EXPECT_EQ(taken[0].text, "REGEDIT4\n");
+  EXPECT_TRUE(drives.SpaceOf("/home/anna/nfs").has_value());
+
+  taken.clear();
+  options.statvfs = {};
+  options.asker = "/nonexistent/volarik-asker";
+  const MountSurvey without(options);
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].outcome, AskedFile::Outcome::NoAnswer);
+  EXPECT_EQ(taken[0].error, ENOENT);
+  std::filesystem::remove(file);
+}
+
 // Storage decides: whatever the source, a mount with blocks is a drive, one
 // without is none; a mount the user may not read (EACCES or EPERM) is left
 // out and counted; a mount point that is not there (a stale entry) is left

@@ -282,6 +282,29 @@ TEST_F(RegistryFileTest, AStoreThatIsALinkIsWrittenThroughToItsFile) {
   EXPECT_THAT(text.str(), testing::HasSubstr("\"floppies\"=hex(1):65,69,6e,00"));
 }
 
+// A text read ahead stands for the file, asked for once, until the store
+// writes: from then on the file is read.
+TEST_F(RegistryFileTest, ATextReadAheadStandsForTheFileUntilAWrite) {
+  WriteText(std::string("REGEDIT4\n\n") + kSection + "\"sprache\"=\"englisch\"\n");
+  RegistryFile store(path_);
+  int asked = 0;
+  store.ReadAheadUntilWritten([&asked] {
+    ++asked;
+    return RegistryFile::Text{std::string("REGEDIT4\n\n") + kSection + "\"sprache\"=\"deutsch\"\n",
+                              ""};
+  });
+  const auto language = [&store] { return ReadStoredOptions(store, Language::English).language; };
+  EXPECT_EQ(language(), Language::German);
+  EXPECT_EQ(language(), Language::German);
+  EXPECT_EQ(asked, 1);
+  EXPECT_THAT(Text(), testing::HasSubstr("englisch"));
+
+  SaveWindowSize(store, {400, 300});
+  EXPECT_EQ(language(), Language::English);
+  EXPECT_EQ(ReadWindowSize(store), (WindowSize{400, 300}));
+  EXPECT_EQ(asked, 1);
+}
+
 // What the store cannot read, it says, and a write does not replace it.
 TEST_F(RegistryFileTest, AFileThatCannotBeReadIsReportedAndNotReplaced) {
   const std::string large = "REGEDIT4\n\n" + std::string(17 << 20, ';') + "\n";
