@@ -262,6 +262,7 @@ void DiskFreeWindow::RunDriveScan() {
   }
   usageFrame_->ShowSums(state_.totals);
   ShowInSortOrder();
+  MeasureCells();
   // The sum row's height is known once it holds the row.
   PlaceListAndSumRow(driveList_->geometry().united(sumRow_->geometry()));
   FitColumns();
@@ -280,6 +281,26 @@ void DiskFreeWindow::RunDriveScan() {
   if (scanObserver_) scanObserver_();
 }
 
+void DiskFreeWindow::MeasureCells() {
+  widestCells_ = {};
+  if (sums_.rowCount() == 0) return;
+  const QFontMetrics metrics = driveList_->fontMetrics();
+  for (int column = 0; column < kColumnCount; ++column) {
+    // The mount column takes what the others leave, whatever it holds.
+    if (column == ColumnIndex(Column::Drive)) continue;
+    // The widest text's cell as the list sizes it: the text and what the
+    // cell adds to it, the picture in the first column.
+    int widest = 0;
+    for (const QString& text : WidestCandidates(table_.rows, column)) {
+      widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const QModelIndex sum = sums_.index(0, column);
+    const int around =
+        sumRow_->sizeHintForIndex(sum).width() - metrics.horizontalAdvance(sum.data().toString());
+    widestCells_[column] = widest + around;
+  }
+}
+
 void DiskFreeWindow::FitColumns() {
   if (state_.settings.customWidths == 1) {
     driveList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -290,25 +311,12 @@ void DiskFreeWindow::FitColumns() {
   const QFontMetrics metrics = driveList_->fontMetrics();
   ColumnWidthArray contents{};
   // No column narrower than its header; the mount column shows at least
-  // the ends of a mount point.
+  // the ends of a mount point. While the list is empty (during a scan), its
+  // headers alone.
   ColumnWidthArray least = HeaderWidths(*driveList_->header());
   for (int column = 0; column < kColumnCount; ++column) {
-    const int width = least[column];
-    // The mount column takes what the others leave, whatever it holds.
-    if (column == ColumnIndex(Column::Drive) || sums_.rowCount() == 0) {
-      contents[column] = width;
-      continue;
-    }
-    // The widest text's cell as the list sizes it: the text and what the
-    // cell adds to it, the picture in the first column.
-    int widest = 0;
-    for (const QString& text : WidestCandidates(table_.rows, column)) {
-      widest = std::max(widest, metrics.horizontalAdvance(text));
-    }
-    const QModelIndex sum = sums_.index(0, column);
-    const int around =
-        sumRow_->sizeHintForIndex(sum).width() - metrics.horizontalAdvance(sum.data().toString());
-    contents[column] = std::max(width, widest + around);
+    contents[column] =
+        sums_.rowCount() == 0 ? least[column] : std::max(least[column], widestCells_[column]);
   }
   const int mount = ColumnIndex(Column::Drive);
   least[mount] = std::max(least[mount],

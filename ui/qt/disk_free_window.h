@@ -107,6 +107,9 @@ class DiskFreeWindow : public QDialog,
   // Without custom widths: the columns fit their contents, the mount column
   // takes what the others leave of the list's width.
   void FitColumns();
+  // The widest cell of each column, which only a scan changes: measured once
+  // a scan, not at every change of the list's width.
+  void MeasureCells();
   void SortByHeader(int column);
   // Shows the table's drives in the order chosen, the sum row under them.
   void ShowInSortOrder();
@@ -145,6 +148,9 @@ class DiskFreeWindow : public QDialog,
   DriveTableModel driveRows_;
   DriveTableModel sums_;
   std::optional<SortOrder> sortOrder_;
+  // Of each column but the mount column, its widest cell as the list sizes
+  // it; by MeasureCells.
+  ColumnWidthArray widestCells_{};
   std::function<void()> scanObserver_;
   std::string askerProblem_;
   std::function<void()> closedDuringScan_;
