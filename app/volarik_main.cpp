@@ -25,22 +25,25 @@ namespace {
 // For tests that drive the program from outside: the header, every drive's
 // row and the sum row, tab-separated, then an empty line, after each scan.
 void PrintRows(DiskFreeWindow& window) {
-  QStringList lines;
   const QAbstractItemModel& drives = *window.DriveList().model();
   const QAbstractItemModel& sums = *window.SumRow().model();
-  const auto cells = [&drives](const QAbstractItemModel& rows, int row) {
-    QStringList texts;
+  // One text for the whole table, written at once.
+  QString text;
+  const auto addLine = [&drives, &text](const QAbstractItemModel& rows, int row) {
     for (int column = 0; column < drives.columnCount(); ++column) {
-      texts << (row < 0 ? drives.headerData(column, Qt::Horizontal).toString()
-                        : rows.index(row, column).data().toString());
+      if (column > 0) text += QLatin1Char('\t');
+      text += row < 0 ? drives.headerData(column, Qt::Horizontal).toString()
+                      : rows.index(row, column).data().toString();
     }
-    return texts.join(QLatin1Char('\t'));
+    text += QLatin1Char('\n');
   };
-  lines << cells(drives, -1);
+  addLine(drives, -1);
   for (const QAbstractItemModel* rows : {&drives, &sums}) {
-    for (int row = 0; row < rows->rowCount(); ++row) lines << cells(*rows, row);
+    for (int row = 0; row < rows->rowCount(); ++row) addLine(*rows, row);
   }
-  std::fputs((lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n")).toUtf8().constData(), stdout);
+  text += QLatin1Char('\n');
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
   std::fflush(stdout);
 }
 
