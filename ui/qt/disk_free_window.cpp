@@ -313,7 +313,8 @@ void DiskFreeWindow::FitColumns() {
   // No column narrower than its header; the mount column shows at least
   // the ends of a mount point. While the list is empty (during a scan), its
   // headers alone.
-  ColumnWidthArray least = HeaderWidths(*driveList_->header());
+  if (!headerWidths_) headerWidths_ = HeaderWidths(*driveList_->header());
+  ColumnWidthArray least = *headerWidths_;
   for (int column = 0; column < kColumnCount; ++column) {
     contents[column] =
         sums_.rowCount() == 0 ? least[column] : std::max(least[column], widestCells_[column]);
@@ -342,6 +343,7 @@ void DiskFreeWindow::SortByHeader(int column) {
 
 void DiskFreeWindow::ShowInSortOrder() {
   QHeaderView& header = *driveList_->header();
+  headerWidths_.reset();
   header.setSortIndicatorShown(sortOrder_.has_value());
   std::vector<int> order;
   if (!sortOrder_) {
@@ -461,11 +463,13 @@ void DiskFreeWindow::SetScanCaption(const char* text) {
 void DiskFreeWindow::InsertColumn(int column, const char* header, const ColumnAlignments&,
                                   std::int32_t width) {
   driveRows_.SetHeader(column, FromInterfaceText(header));
+  headerWidths_.reset();
   driveList_->header()->resizeSection(column, width);
 }
 
 void DiskFreeWindow::SetColumnHeader(int column, const char* text, const ColumnAlignments&) {
   driveRows_.SetHeader(column, FromInterfaceText(text));
+  headerWidths_.reset();
 }
 
 void DiskFreeWindow::SetColumnWidth(int column, std::int32_t width) {

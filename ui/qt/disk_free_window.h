@@ -151,6 +151,9 @@ class DiskFreeWindow : public QDialog,
   // Of each column but the mount column, its widest cell as the list sizes
   // it; by MeasureCells.
   ColumnWidthArray widestCells_{};
+  // The widths the headers need, kept until their texts or the sort
+  // indicator change.
+  std::optional<ColumnWidthArray> headerWidths_;
   std::function<void()> scanObserver_;
   std::string askerProblem_;
   std::function<void()> closedDuringScan_;
