@@ -1,5 +1,6 @@
 #include "platform/linux/mounts/mount_drive_queries.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -18,7 +19,7 @@ std::shared_future<AskedFile> MountDriveQueries::SurveyAhead(const std::string& 
 
 std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {
   std::vector<ListedDrive> answers;
-  runAsking_([&] {
+  const auto survey = [&] {
     if (ahead_.valid()) {
       current_.emplace(ahead_.get());
     } else {
@@ -28,7 +29,14 @@ std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {
       std::fprintf(stderr, "volarik: %s\n", current_->Problem().c_str());
     }
     answers = current_->ListDrives(firstDrive);
-  });
+  };
+  // A survey made ahead that has ended is taken at once: a wait would only
+  // have the window paint its list empty before it is filled.
+  if (ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    survey();
+  } else {
+    runAsking_(survey);
+  }
   return answers;
 }
 
