@@ -12,8 +12,12 @@ std::shared_future<AskedFile> MountDriveQueries::SurveyAhead(const std::string& 
   auto taken = std::make_shared<std::promise<AskedFile>>();
   std::shared_future<AskedFile> text = taken->get_future().share();
   options.fileTaken = [taken](const AskedFile& read) { taken->set_value(read); };
-  ahead_ = std::async(std::launch::async,
-                      [options = std::move(options)] { return MountSurvey(options); });
+  // The survey takes the options, and with them the last hold on `taken`:
+  // a survey that ends without the file breaks the promise rather than
+  // leave its reader waiting.
+  ahead_ = std::async(std::launch::async, [options = std::move(options)]() mutable {
+    return MountSurvey(std::move(options));
+  });
   return text;
 }
 
