@@ -26,3 +26,10 @@ inline CommandResult RunShell(const std::string& command) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+// Goes before a case's script that starts servers in the background and
+// keeps their ids in `pids`: they end with the script however it ends, a
+// stopped test run's too (a script's background jobs ignore the interrupt
+// that ends the script).
+inline const std::string kServersEndWithTheScript =
+    "trap \"kill -9 \\$pids 2>/dev/null\" EXIT; trap \"exit 130\" INT TERM HUP; ";

@@ -182,7 +182,7 @@ void CheckInvocations(const std::string& folder, const std::string& setup,
                       const std::string& cleanup, const std::string& cleanupOutput,
                       const std::vector<Invocation>& invocations, bool onFolder) {
   std::string script =
-      "cd " + folder + " && mkdir -m 700 run && " + setup +
+      kServersEndWithTheScript + "cd " + folder + " && mkdir -m 700 run && " + setup +
       "run() { HOME=/nonexistent XDG_CONFIG_HOME= XDG_RUNTIME_DIR=$PWD/run timeout 20 " + kReport +
       " --english \"$@\"; }; ";
   for (std::size_t i = 0; i < invocations.size(); ++i) {

@@ -51,7 +51,8 @@ constexpr int kNoNamespace = 77;
 CommandResult RunWithOwnMounts(const std::string& script) {
   std::string keep = " --keep " + kReport;
   if (!kStallingFs.empty()) keep += " --keep " + kStallingFs;
-  return RunCommand(std::string(VOLARIK_PRIVATE_MOUNTS) + keep + " sh -c '" + script + "' 2>&1");
+  return RunCommand(std::string(VOLARIK_PRIVATE_MOUNTS) + keep + " sh -c '" +
+                    kServersEndWithTheScript + script + "' 2>&1");
 }
 
 TEST(ReportCommand, AnswersItsOptions) {

@@ -949,7 +949,11 @@ TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
     const std::size_t before = drives.queries.size();
     const ModalCloser closer;
     QTest::keyClick(window.get(), c.key, Qt::AltModifier);
-    QTest::qWait(400);
+    // The button's click comes after its animation, and what it does after
+    // that: whichever of the outcomes comes first, bound for a busy machine.
+    (void)QTest::qWaitFor(
+        [&] { return closer.Closed() || drives.queries.size() > before || !window->isVisible(); },
+        kGiveUp);
     const char letter = static_cast<char>(c.key);
     EXPECT_EQ(closer.Closed(), c.opensADialog) << letter;
     EXPECT_EQ(drives.queries.size() > before, c.scans) << letter;
