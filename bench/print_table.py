@@ -33,7 +33,9 @@ def main():
     print('|---|---|---:|---|---:|---:|---|---|')
     for where, measure, ours, peer, theirs, unit in rows:
         ours_value = float(ours)
-        if peer == '-':
+        # No peer, or one that passed its time limit (df on a hung mount):
+        # no figure of its own to hold ours to.
+        if theirs == '-':
             if 'dead shares' in where:
                 goal, met = '2.5 s', ours_value <= 2500
             elif 'hung' in where:
@@ -41,7 +43,8 @@ def main():
             else:
                 goal, met = '', None
             verdict = '' if met is None else ('yes' if met else 'no')
-            print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | | | | {goal} | {verdict} |')
+            shown_peer = '' if peer == '-' else peer
+            print(f'| {where} | {measure} | {ours_value:,.0f} {unit} | {shown_peer} | | | {goal} | {verdict} |')
             continue
         theirs_value = float(theirs)
         ratio = ours_value / theirs_value if theirs_value else float('inf')
