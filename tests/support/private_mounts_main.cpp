@@ -1,13 +1,18 @@
 // Runs a command in a private mount namespace that holds only the mounts the
 // system, the command, its path arguments, the current folder and each kept
 // PATH lie on:
-//   private_mounts [--keep PATH]... COMMAND [ARGUMENT]...
+//   private_mounts [--own-network] [--keep PATH]... COMMAND [ARGUMENT]...
+// With --own-network it has a network name space of its own too: its abstract
+// socket names (the askers' claims) are apart from every other command's.
 // Exit status 77 where no namespace can be made, 1 where another mount could
 // not be taken out of it; the command's own otherwise.
+#include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,11 +40,14 @@ std::string CommandFile(const std::string& command) {
 int main(int argc, char** argv) {
   std::vector<std::string> keep;
   int first = 1;
+  const bool ownNetwork = first < argc && std::string(argv[first]) == "--own-network";
+  if (ownNetwork) ++first;
   for (; first + 1 < argc && std::string(argv[first]) == "--keep"; first += 2) {
     keep.push_back(argv[first + 1]);
   }
   if (first >= argc) {
-    std::fputs("usage: private_mounts [--keep PATH]... COMMAND [ARGUMENT]...\n", stderr);
+    std::fputs("usage: private_mounts [--own-network] [--keep PATH]... COMMAND [ARGUMENT]...\n",
+               stderr);
     return 2;
   }
   keep.push_back(CommandFile(argv[first]));
@@ -60,6 +68,11 @@ int main(int argc, char** argv) {
     case MountNamespace::Failed:
       std::fprintf(stderr, "private_mounts: %s\n", reason.c_str());
       return 1;
+  }
+  if (ownNetwork && ::unshare(CLONE_NEWNET) != 0) {
+    std::fprintf(stderr, "private_mounts: no network name space of its own here: %s\n",
+                 std::strerror(errno));
+    return 77;
   }
   ::execvp(argv[first], argv + first);
   std::perror(argv[first]);

@@ -37,11 +37,9 @@ constexpr std::size_t kStack = 64 * 1024;
 constexpr std::size_t kTheFile = SIZE_MAX - 1;
 // The file among the shared threads' mounts, where it may not stall.
 constexpr std::uint32_t kTheSharedFile = UINT32_MAX;
-// How often an asker that holds late claims sees that they are marked: the
-// mark goes with the asker that held it, which may end before this one. The
-// holder only empties its queue; an asker that found it held by another
-// looks again soon, so that a run started just after that one ended still
-// finds the mark.
+// How often an asker that holds late claims and the mark (or a copy)
+// answers those who looked for it, and how often one that holds neither
+// yet looks whether its copy has come, or the mark is free to take.
 constexpr time_t kMarkRenewalSeconds = 1;
 constexpr long kMarkTakeOverNs = 20'000'000;
 
@@ -96,6 +94,7 @@ struct Work {
   int running = 0;
   bool starting = true;  // the asking's own thread still starts threads or asks
   int mark = -1;         // the mark of late claims, while this asker holds some
+  int markRequest = -1;  // for a copy of the mark, from the asker that holds it
   const std::function<void()>* leave;
   const FileRewrite* rewrite;
 };
@@ -334,6 +333,20 @@ void ClaimLate(Work& work, Worker& worker, std::int64_t call) {
   }
 }
 
+// Binds the mark, or takes a copy of it from the asker that holds it.
+void HoldMark(Work& work) {
+  if (work.mark >= 0 || (work.mark = MarkLateClaims(work.claims)) >= 0) return;
+  if (work.markRequest < 0) work.markRequest = RequestMarkCopy(work.claims);
+  if (work.markRequest >= 0) work.mark = ReceiveMarkCopy(work.markRequest);
+}
+
+void DropMark(Work& work) {
+  for (int* held : {&work.mark, &work.markRequest}) {
+    if (*held >= 0) ::close(*held);
+    *held = -1;
+  }
+}
+
 // An overdue call on a mount not known to stall whose claim this asker
 // holds, claimed late or first (late claims were marked when it began), is
 // marked, so that later runs claim every mount first and do not ask it
@@ -344,7 +357,7 @@ void MarkIfClaimed(Work& work, Worker& worker, std::int64_t call) {
     return;
   }
   worker.marked = call;
-  if (work.mark < 0) work.mark = MarkLateClaims(work.claims);
+  HoldMark(work);
 }
 
 // Whether the worker's thread waits in the kernel: a thread that runs, or
@@ -395,9 +408,8 @@ bool OnlyOtherRunsCallsLeft(Work& work) {
   return any;
 }
 
-// While this asker holds a late claim, the mark is there: taken again where
-// the asker that held it has ended, and its queue of those who looked for
-// it emptied.
+// While this asker holds a late claim, it holds the mark (or a copy), and
+// those who looked for it are answered.
 bool KeepMark(Work& work) {
   bool holds = false;
   for (std::size_t i = 0; i < work.workers.size() && !holds; ++i) {
@@ -405,15 +417,11 @@ bool KeepMark(Work& work) {
     holds = worker.marked != 0 && worker.callStart.load() == worker.marked;
   }
   if (!holds) {
-    if (work.mark >= 0) ::close(work.mark);
-    work.mark = -1;
+    DropMark(work);
     return false;
   }
-  if (work.mark < 0) work.mark = MarkLateClaims(work.claims);
-  for (int looked;
-       work.mark >= 0 && (looked = ::accept4(work.mark, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
-    ::close(looked);
-  }
+  HoldMark(work);
+  if (work.mark >= 0) AnswerMarkLookers(work.mark);
   return true;
 }
 
@@ -470,7 +478,7 @@ void Watch(Work& work) {
       }
     }
   }
-  if (work.mark >= 0) ::close(work.mark);
+  DropMark(work);
   ::pthread_mutex_unlock(&work.lock);
 }
 

@@ -86,6 +86,22 @@ bool EndIfLost(pid_t holder, std::chrono::milliseconds lostAfter) {
          ::kill(holder, SIGKILL) == 0;
 }
 
+// One byte, and room for one descriptor beside it.
+struct RightsMessage {
+  char byte = 0;
+  iovec part{&byte, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  RightsMessage() {
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+  }
+  RightsMessage(const RightsMessage&) = delete;
+  RightsMessage& operator=(const RightsMessage&) = delete;
+};
+
 }  // namespace
 
 socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std::uint64_t key,
@@ -118,6 +134,47 @@ int MarkLateClaims(const char* space) {
   }
   ::close(mark);
   return -1;
+}
+
+int RequestMarkCopy(const char* space) {
+  sockaddr_un address;
+  const socklen_t length = MarkAddress(address, space);
+  ucred holder{};
+  const int request = ConnectToHolder(address, length, holder);
+  if (request >= 0 && holder.uid != ::geteuid()) {
+    ::close(request);
+    return -1;
+  }
+  return request;
+}
+
+int ReceiveMarkCopy(int& request) {
+  RightsMessage copy;
+  const ssize_t got = ::recvmsg(request, &copy.message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+  if (got < 0 && (errno == EAGAIN || errno == EINTR)) return -1;
+  int mark = -1;
+  const cmsghdr* rights = got > 0 ? CMSG_FIRSTHDR(&copy.message) : nullptr;
+  if (rights != nullptr && rights->cmsg_level == SOL_SOCKET && rights->cmsg_type == SCM_RIGHTS &&
+      rights->cmsg_len == CMSG_LEN(sizeof(int))) {
+    std::memcpy(&mark, CMSG_DATA(rights), sizeof(mark));
+  }
+  ::close(request);
+  request = -1;
+  return mark;
+}
+
+void AnswerMarkLookers(int mark) {
+  for (int looker; (looker = ::accept4(mark, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+    RightsMessage copy;
+    cmsghdr* rights = CMSG_FIRSTHDR(&copy.message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &mark, sizeof(mark));
+    // Most only looked and have gone: then nothing is sent.
+    (void)::sendmsg(looker, &copy.message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(looker);
+  }
 }
 
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,

@@ -49,6 +49,18 @@ inline constexpr std::chrono::milliseconds kClaimReleaseWait{50};
 bool LateClaimsMarked(const char* space);
 int MarkLateClaims(const char* space);
 
+// Every asker that holds late claims holds the mark, so that it stays there
+// until the last of them ends, in whatever order they end: only one can
+// take it, the others hold copies of its descriptor. RequestMarkCopy()
+// looks for the mark as Marked() does and keeps the connection; its holder
+// answers every connection with a copy (AnswerMarkLookers()), which
+// ReceiveMarkCopy() takes once it has come: -1 until then. The request is
+// closed (and -1) once it is over, with a copy or without one (its holder
+// ended first). Another user's mark is not asked for a copy.
+int RequestMarkCopy(const char* space);
+int ReceiveMarkCopy(int& request);
+void AnswerMarkLookers(int mark);
+
 // The abstract name of the user's claim on a mount: the first of a few that
 // are tried.
 socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std::uint64_t key,

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "platform/linux/mounts/asking_work.h"
 #include "platform/linux/mounts/mount_claim.h"
@@ -539,6 +540,74 @@ TEST(LinuxAsking, OnlyACallThatWaitsInTheKernelIsLeftToItsThread) {
     for (const auto& [path, thread] : askedBy) byTheFirst += thread == askedBy["/m/0"];
     EXPECT_EQ(byTheFirst, c.firstThreadAsksTheRest ? 4 : 1) << c.name;
   }
+}
+
+// How many descriptors of this process hold the mark of late claims in
+// `space`: the one that took it, and each copy of it.
+int HoldsOfTheMark(const std::string& space) {
+  const std::string name = "@" + space + "/" + std::to_string(::geteuid()) + "/late";
+  std::ifstream sockets("/proc/net/unix");
+  std::string inode;
+  for (std::string line; std::getline(sockets, line);) {
+    std::istringstream fields(line);
+    std::string number, references, protocol, flags, type, state, node, path;
+    // Only the listening socket: those it accepted bear its name too.
+    if (fields >> number >> references >> protocol >> flags >> type >> state >> node >> path &&
+        path == name && flags == "00010000") {
+      inode = node;
+    }
+  }
+  if (inode.empty()) return 0;
+  int holds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    holds += std::filesystem::read_symlink(entry.path(), error) == "socket:[" + inode + "]";
+  }
+  return holds;
+}
+
+// An asker that holds late claims holds the mark until it ends, whichever of
+// those holding it ends first: after the one that took it has ended, a
+// later run still claims every mount first and does not ask again the mount
+// whose call still waits.
+TEST(LinuxAsking, TheMarkStaysWhileAnyAskerHoldsALateClaim) {
+  const std::string space = OwnClaims();
+  const AskedLog asked;
+  HeldServer first;
+  HeldServer second;
+  AskerOptions options;
+  options.claims = space;
+  options.timeout = std::chrono::milliseconds(300);
+  options.query = [&](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    (std::string(path) == "/m/first" ? first : second).Hold();
+    *info = Space(4096, 256, 128);
+    return 0;
+  };
+  const auto ask = [&options](const char* path, std::uint64_t key) {
+    Asking asking;
+    asking.mounts.push_back({path, false, false, key});
+    return AskMountsWithin(asking, options).answers.at(0).outcome;
+  };
+  // Bounded generously for a busy machine: the holder answers a request for
+  // a copy within a second.
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int wait = 0; wait < 2000 && !done(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  EXPECT_EQ(ask("/m/first", 1), MountAnswer::Outcome::NoAnswer);
+  ASSERT_TRUE(waitFor([&space] { return HoldsOfTheMark(space) == 1; }));
+  EXPECT_EQ(ask("/m/second", 2), MountAnswer::Outcome::NoAnswer);
+  ASSERT_TRUE(waitFor([&space] { return HoldsOfTheMark(space) == 2; }));
+  first.LetGo();
+  ASSERT_TRUE(waitFor([&space] { return HoldsOfTheMark(space) == 1; }));
+  EXPECT_TRUE(LateClaimsMarked(space.c_str()));
+  EXPECT_EQ(ask("/m/second", 2), MountAnswer::Outcome::NoAnswer);
+  EXPECT_EQ(asked.Count("/m/second"), 1);
+  second.LetGo();
+  EXPECT_TRUE(waitFor([&space] { return !LateClaimsMarked(space.c_str()); }));
 }
 
 // What another run of this user gets for the claim on a mount.

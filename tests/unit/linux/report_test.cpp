@@ -48,8 +48,8 @@ constexpr int kNoNamespace = 77;
 // A shell script in a private mount namespace with only the system's mounts
 // beside those it makes (see EnterPrivateMounts), so that nothing else
 // mounted on the machine takes a row of its mounts or holds the report.
-CommandResult RunWithOwnMounts(const std::string& script) {
-  std::string keep = " --keep " + kReport;
+CommandResult RunWithOwnMounts(const std::string& script, const std::string& options = "") {
+  std::string keep = options + " --keep " + kReport;
   if (!kStallingFs.empty()) keep += " --keep " + kStallingFs;
   return RunCommand(std::string(VOLARIK_PRIVATE_MOUNTS) + keep + " sh -c '" +
                     kServersEndWithTheScript + script + "' 2>&1");
@@ -309,7 +309,8 @@ TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
 // stalling_fs.c), `held NAME` counts the calls it has kept so far, and
 // `askers` counts the askers of the case still alive (those with its runtime
 // folder, or one in it). The daemons are stopped afterwards, and with them
-// every call they keep.
+// every call they keep. Its claims are its own: no other case's asker holds
+// one of them, or the mark.
 CommandResult RunOverFuseMounts(const std::string& body) {
   const std::string script =
       "d=$(mktemp -d) && export XDG_RUNTIME_DIR=$d && pids= && "
@@ -325,7 +326,7 @@ CommandResult RunOverFuseMounts(const std::string& body) {
       body +
       "; kill -9 $pids; for m in $(grep -o \" $d/[^ ]*\" /proc/self/mountinfo); do umount -l $m; "
       "done; rm -rf $d";
-  return RunWithOwnMounts(script);
+  return RunWithOwnMounts(script, " --own-network");
 }
 
 bool CanMountFuse() {
@@ -459,6 +460,39 @@ TEST(ReportCommand, RunsTogetherLeaveOneAskerForAMountNotKnownToStall) {
   if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
   const std::map<std::string, long> expected = {
       {"askers", 1}, {"asked", 0}, {"left", 1}, {"listed", 11}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
+// Two askers hold late claims on dead mounts of a type not known to stall,
+// and the one that marked them ends first (its server is gone) while the
+// other cannot run: later runs still claim every mount first, so none asks
+// the other's mount again and no asker is added to its one.
+TEST(ReportCommand, TheMarkOfLateClaimsOutlivesTheAskerThatMadeIt) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const std::string run =
+      "timeout 30 sh -c \"mount --bind $d/table /proc/\\$\\$/mountinfo && exec " + kReport +
+      " \\$*\" -- ";
+  const CommandResult result = RunOverFuseMounts(
+      "fuse first hung; f=${pids##* }; fuse dead hung; "
+      "sed \"s| - fuse[^ ]* [^ ]* | - ext4 /dev/vdz9 |\" /proc/self/mountinfo >$d/table; "
+      "mine() { for p in $(pgrep -x volarik-asker); do tr \"\\0\" \"\\n\" 2>/dev/null "
+      "</proc/$p/environ | grep -qx \"XDG_RUNTIME_DIR=$d\" && echo $p; done; }; " +
+      run + "$d/first/sub >/dev/null 2>&1; a=$(mine); " + run +
+      "$d/dead/sub >/dev/null 2>&1; b=$(mine | grep -vx \"$a\"); pids=\"$pids $b\"; "
+      // Until the second holds the mark too (bounded): its holder answers
+      // within a second.
+      "m=$(grep \" 00010000 .* @volarik/$(id -u)/late$\" /proc/net/unix | tr -s \" \" | "
+      "cut -d\" \" -f7); for t in $(seq 200); do ls -l /proc/$b/fd 2>/dev/null | "
+      "grep -q \"socket:\\[$m\\]\" && break; sleep 0.1; done; "
+      "kill -STOP $b; kill -9 $f; for t in $(seq 200); do [ $(askers) = 1 ] && break; sleep 0.1; "
+      "done; h=$(held dead); runs=; for i in $(seq 10); do p=; [ $((i % 2)) = 1 ] && "
+      "p=$d/dead/sub; " +
+      run +
+      "$p >$d/out$i 2>/dev/null & runs=\"$runs $!\"; done; wait $runs; "
+      "echo asked: $(($(held dead) - h)); echo askers: $(askers); kill -CONT $b; "
+      "echo listed: $(grep -l \"$d/dead\" $d/out* | wc -l)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {{"asked", 0}, {"askers", 1}, {"listed", 10}};
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
