@@ -24,6 +24,13 @@ constexpr int kNamesTried = 4;
 // Waits given up on another's claim before the mount counts as held.
 constexpr int kWaitsTried = 3;
 
+// A name bound but not listening is a run that has just bound it (between
+// its two calls, on a busy machine) or one that never will (another user's):
+// it is looked at again this many times, a moment apart, before the next
+// name is tried.
+constexpr int kRefusalsWaited = 20;
+constexpr timespec kRefusalPause = {0, 1'000'000};
+
 // A connection to the holder of the name, and the process that holds it as
 // the kernel gives it; -1 when it cannot be told (the name went meanwhile,
 // or its queue is full).
@@ -179,7 +186,7 @@ void AnswerMarkLookers(int mark) {
 
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,
                       std::chrono::milliseconds releaseWait) {
-  for (int slot = 0, unknown = 0, waits = 0; slot < kNamesTried;) {
+  for (int slot = 0, refused = 0, waits = 0; slot < kNamesTried;) {
     sockaddr_un address;
     const socklen_t length = ClaimAddress(address, space, ::geteuid(), key, slot);
     const int claim = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -195,9 +202,12 @@ MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::millise
     const int probe = ConnectToHolder(address, length, holder);
     if (probe < 0) {
       if (errno == EAGAIN) return {ClaimOutcome::HeldElsewhere, -1};  // many are asking
-      // It went meanwhile: the name is tried again, once; a name bound but
-      // not listening is nobody's claim.
-      if (++unknown % 2 == 0) ++slot;
+      // Gone meanwhile (then taken at once), or not yet listening.
+      if (++refused % kRefusalsWaited == 0) {
+        ++slot;
+      } else {
+        ::nanosleep(&kRefusalPause, nullptr);
+      }
       continue;
     }
     if (holder.uid == ::geteuid()) {

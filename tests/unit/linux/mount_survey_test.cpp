@@ -657,27 +657,30 @@ TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
   ::waitpid(answering, nullptr, 0);
 
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
-  const pid_t stranger = ::fork();
-  if (stranger == 0) {
-    // Another user takes this user's first name of the claim, and keeps it.
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
-    sockaddr_un address;
-    const socklen_t length = ClaimAddress(address, space.c_str(), 0, 9, 0);
-    const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    const bool bound = ::bind(planted, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       ::listen(planted, 8) == 0;
-    (void)!::write(ready[1], bound ? "y" : "n", 1);
-    ::pause();
-    _exit(0);
+  // Another user takes this user's first name of the claim and keeps it,
+  // listening or not (a name only bound is waited for a moment).
+  for (const bool listens : {true, false}) {
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+      if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
+      sockaddr_un address;
+      const socklen_t length = ClaimAddress(address, space.c_str(), 0, 9, 0);
+      const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+      const bool bound = ::bind(planted, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                         (!listens || ::listen(planted, 8) == 0);
+      (void)!::write(ready[1], bound ? "y" : "n", 1);
+      ::pause();
+      _exit(0);
+    }
+    char planted = 0;
+    (void)!::read(ready[0], &planted, 1);
+    ASSERT_EQ(planted, 'y') << listens;
+    const MountClaim mine = ClaimMount(space.c_str(), 9, std::chrono::minutes(1));
+    EXPECT_EQ(mine.outcome, ClaimOutcome::Taken) << listens;
+    ::close(mine.descriptor);
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
   }
-  char planted = 0;
-  (void)!::read(ready[0], &planted, 1);
-  ASSERT_EQ(planted, 'y');
-  const MountClaim mine = ClaimMount(space.c_str(), 9, std::chrono::minutes(1));
-  EXPECT_EQ(mine.outcome, ClaimOutcome::Taken);
-  ::close(mine.descriptor);
-  ::kill(stranger, SIGKILL);
-  ::waitpid(stranger, nullptr, 0);
 }
 
 }  // namespace
