@@ -391,11 +391,11 @@ TEST_F(QtWindows, ASettingsWriteThatDoesNotEndIsSaidAndTheWindowGoesOn) {
 
 // A home folder on a server that stopped answering every request, lookups
 // included: the folder named by VOLARIK_DEAD_HOME, where the case of the
-// window on a dead server (dead-home-case) runs this one. Nothing of it is
-// looked at from here.
-TEST_F(QtWindows, AHomeOnADeadServerIsSaidAndTheWindowGoesOn) {
+// window on a dead server (dead-home-case) runs this one, disabled
+// elsewhere. Nothing of it is looked at from here.
+TEST_F(QtWindows, DISABLED_AHomeOnADeadServerIsSaidAndTheWindowGoesOn) {
   const char* home = std::getenv("VOLARIK_DEAD_HOME");
-  if (home == nullptr) GTEST_SKIP() << "run by dead-home-case, over a dead server";
+  ASSERT_NE(home, nullptr) << "run by dead-home-case, over a dead server";
   const std::string path = std::string(home) + "/.config/volarik/registry.reg";
   RegistryFile asked(path, SettingsReaderWithinDeadline(VOLARIK_ASKER),
                      SettingsWriterWithinDeadline(VOLARIK_ASKER));
