@@ -10,7 +10,9 @@
 //   answer   statfs answers at once
 //   huge     statfs answers at once for 2^72 bytes, half of them free
 // Each request it keeps (in dead, hung and slow mode) adds a line to
-// MODE_FILE.held, so that a case can count the calls that reached it.
+// MODE_FILE.held: the process id of its caller, so that a case can count the
+// calls of the processes started after a moment it chose, whenever the
+// daemon gets to write them (an earlier caller may be recorded late).
 // Wine's server asks statfs once per device when a drive is first opened; it is
 // always answered, since a stalled server would stall every program of the
 // prefix, where on Windows only the calling thread waits. A program whose
@@ -48,18 +50,35 @@ static int IsWineServer(pid_t pid) {
   return length > 0 && strstr(commandLine, "wineserver") != NULL;
 }
 
-static void CountHeld(void) {
+// The process of the calling thread: its thread exists while its request
+// is kept, since a request the daemon has taken ends only with its answer.
+static long CallerProcess(void) {
+  const pid_t thread = fuse_get_context()->pid;
+  char path[64];
+  snprintf(path, sizeof(path), "/proc/%d/status", (int)thread);
+  long process = thread;
+  FILE* file = fopen(path, "r");
+  if (file == NULL) return process;
+  char line[256];
+  while (fgets(line, sizeof(line), file) != NULL) {
+    if (sscanf(line, "Tgid: %ld", &process) == 1) break;
+  }
+  fclose(file);
+  return process;
+}
+
+static void RecordHeld(void) {
   char path[4096];
   snprintf(path, sizeof(path), "%s.held", modeFile);
   FILE* file = fopen(path, "a");
   if (file == NULL) return;
-  fputs("held\n", file);
+  fprintf(file, "%ld\n", CallerProcess());
   fclose(file);
 }
 
 // Until the program's request is interrupted (it ends): 0, or -EINTR then.
 static int Stall(void) {
-  CountHeld();
+  RecordHeld();
   const struct timespec tick = {0, 10 * 1000 * 1000};
   while (!fuse_interrupted()) nanosleep(&tick, NULL);
   return -EINTR;
@@ -103,7 +122,7 @@ static int StatFileSystem(const char* path, struct statvfs* info) {
     if (strcmp(mode, "broken") == 0) return -EIO;
     if (strcmp(mode, "hung") == 0) return Stall();
     const int stalls = strcmp(mode, "dead") == 0 || strcmp(mode, "slow") == 0;
-    if (stalls) CountHeld();
+    if (stalls) RecordHeld();
     const struct timespec tick = {0, 10 * 1000 * 1000};
     for (int waited = 0; stalls && !(strcmp(mode, "slow") == 0 && waited >= 5000); waited += 10) {
       if (fuse_interrupted()) return -EINTR;

@@ -306,7 +306,9 @@ TEST(ReportCommand, AMountInsideADeadOneNeverHoldsTheReport) {
 
 // A case's script over FUSE mounts of its own in a private namespace: `fuse
 // NAME MODE` mounts one at $d/NAME whose mode is in $d/NAME.mode (see
-// stalling_fs.c), `held NAME` counts the calls it has kept so far, and
+// stalling_fs.c), `later` notes the processes alive, `asked NAME` counts
+// the calls it has kept of processes started since (a call of an earlier
+// one, recorded whenever the daemon gets to it, is not counted), and
 // `askers` counts the askers of the case still alive (those with its runtime
 // folder, or one in it). The daemons are stopped afterwards, and with them
 // every call they keep. Its claims are its own: no other case's asker holds
@@ -322,7 +324,8 @@ CommandResult RunOverFuseMounts(const std::string& body) {
       "askers() { n=0; for p in $(pgrep -x volarik-asker); do tr \"\\0\" \"\\n\" "
       "</proc/$p/environ 2>/dev/null | grep -qx -e \"XDG_RUNTIME_DIR=$d\" "
       "-e \"XDG_RUNTIME_DIR=$d/.*\" && n=$((n+1)); done; echo $n; }; "
-      "held() { cat $d/$1.mode.held 2>/dev/null | wc -l; }; " +
+      "later() { ls /proc | grep -x \"[0-9]*\" >$d/earlier; }; "
+      "asked() { cat $d/$1.mode.held 2>/dev/null | grep -cvxFf $d/earlier; }; " +
       body +
       "; kill -9 $pids; for m in $(grep -o \" $d/[^ ]*\" /proc/self/mountinfo); do umount -l $m; "
       "done; rm -rf $d";
@@ -373,9 +376,9 @@ TEST(ReportCommand, TableAndPathRunsTogetherLeaveOneStuckAsker) {
         "p=; [ $((i % 3)) = 1 ] && p=$d/dead/sub; [ $((i % 3)) = 2 ] && p=$d/again/sub; " +
         report +
         "$o $p >$d/out$i 2>/dev/null & runs=\"$runs $!\"; done; wait $runs; "
-        "echo askers: $(askers); h=$(held dead); " +
+        "echo askers: $(askers); later; " +
         report + "$d/dead/sub >$d/outp; " + report +
-        ">$d/outt; echo asked: $(($(held dead) - h)); echo left: $(askers); "
+        ">$d/outt; echo asked: $(asked dead); echo left: $(askers); "
         "echo listed: $(grep -l -e \"$d/dead\" -e \"$d/again\" $d/out* | wc -l)");
     if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
     const std::map<std::string, long> expected = {
@@ -424,9 +427,8 @@ TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
       kReport + " >$d/out$i 2>$d/err$i; echo $? >$d/status$i";
   const CommandResult result = RunOverFuseMounts(
       "fuse home hung; runs=; for i in $(seq 30); do (" + run +
-      ") & runs=\"$runs $!\"; done; wait $runs; echo askers: $(askers); h=$(held home); i=later; " +
-      run +
-      "; echo asked: $(($(held home) - h)); echo left: $(askers); "
+      ") & runs=\"$runs $!\"; done; wait $runs; echo askers: $(askers); later; i=later; " + run +
+      "; echo asked: $(asked home); echo left: $(askers); "
       "echo status: $(cat $d/status* | sort -u); "
       "echo table: $(cat $d/out* | grep -c \"^belegt \\[\"); "
       "echo said: $(cat $d/err* | grep -cx \"volarik-report: cannot read the settings: "
