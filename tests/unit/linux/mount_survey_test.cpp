@@ -415,9 +415,10 @@ TEST(LinuxAsking, NoAnswerWaitsBehindAnotherMountsCall) {
   }
   AskerOptions options;
   options.claims = OwnClaims();
-  // Generous for a busy machine: a healthy answer that waited behind a dead
-  // call would not come at all.
-  options.timeout = std::chrono::seconds(4);
+  // Generous for a starved machine, where a thousand threads start slowly:
+  // a healthy answer that waited behind a dead call would not come at all.
+  // The first run waits all of it, since its dead calls never return.
+  options.timeout = std::chrono::seconds(30);
   options.query = [&asked, &server](const char* path, struct statvfs* info) {
     asked.Add(path);
     const int mount = std::atoi(path + 3);
