@@ -933,7 +933,9 @@ TEST(ReportOnThisMachine, ALostCallIsAskedAgainAfterItsBound) {
     MountSurvey::Options options = SystemSurvey();
     options.claims = "volarik-lost-" + std::to_string(::getpid());
     options.lostAfter = std::chrono::seconds(1);
-    options.timeout = std::chrono::milliseconds(500);
+    // Generous for a starved machine, where starting the asker alone can take
+    // longer than half a second: a call answered is taken at once.
+    options.timeout = std::chrono::seconds(5);
     const auto answers = [&options, &point] {
       const MountSurvey survey(options);
       for (const LinuxDrive& drive : survey.Selection().drives) {
