@@ -2,6 +2,7 @@
 // the console report reads, the window of the Windows program.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,20 @@
 #include "platform/linux/mounts/mount_drive_queries.h"
 #include "platform/linux/registry_file.h"
 #include "platform/linux/settings_asking.h"
+#include "platform/linux/toolkit_home.h"
 #include "ui/qt/disk_free_window.h"
 #include "ui/qt/ended_children_watch.h"
 #include "ui/qt/mount_table_watch.h"
 #include "ui/qt/painting_wait.h"
 
 namespace {
+
+// Written at once, for a reader that waits for whole texts.
+void WriteOut(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+  std::fflush(stdout);
+}
 
 // For tests that drive the program from outside: the header, every drive's
 // row and the sum row, tab-separated, then an empty line, after each scan.
@@ -42,10 +51,21 @@ void PrintRows(DiskFreeWindow& window) {
     for (int row = 0; row < rows->rowCount(); ++row) addLine(*rows, row);
   }
   text += QLatin1Char('\n');
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-  std::fflush(stdout);
+  WriteOut(text);
 }
+
+// For the same tests: each message box's text as it shows, after a line
+// "message box", then an empty line.
+class MessagePrinter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    if (const auto* box = qobject_cast<QMessageBox*>(watched)) {
+      WriteOut(QStringLiteral("message box\n") + box->text() + QStringLiteral("\n\n"));
+    }
+    return false;
+  }
+};
 
 // Why the program that asks the mounts cannot start, with its path; empty
 // when it can.
@@ -65,7 +85,17 @@ int main(int argc, char** argv) {
   const std::string settingsPath = RegistryFile::DefaultPath();
   const std::shared_future<AskedFile> settingsAhead =
       drives.SurveyAhead(settingsPath, RegistryFile::kLargest);
+  // The toolkit looks in the home folder as it starts: where that does not
+  // answer, it is given a private one of this run, and the settings file
+  // stays where it is (read by the asker alone, and then not at all).
+  ToolkitHome toolkitHome(settingsPath, [settingsAhead] { return settingsAhead.get(); });
+  if (!toolkitHome.Said().empty()) {
+    std::fprintf(stderr, "volarik: %s\n", toolkitHome.Said().c_str());
+  }
   QApplication application(argc, argv);
+  const bool print = QApplication::arguments().contains(QStringLiteral("--print-rows"));
+  MessagePrinter messages;
+  if (print) application.installEventFilter(&messages);
   ProcessState state;
   // What the store does not hold follows the user's locale.
   state.settings.language = LanguageOfEnvironment();
@@ -87,7 +117,8 @@ int main(int argc, char** argv) {
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is
   // written, the askers end by themselves.
-  window.OnClosedDuringScan([] {
+  window.OnClosedDuringScan([&toolkitHome] {
+    toolkitHome.Remove();
     std::fflush(stdout);
     std::_Exit(0);
   });
@@ -96,11 +127,10 @@ int main(int argc, char** argv) {
   const MountTableWatch watch([&window] { window.RescanSoon(); });
   // An asker is reaped as soon as it ends, not at the next scan.
   const EndedChildrenWatch reaper(ReapEndedAskers);
-  window.OnScanFinished(
-      [&window, print = QApplication::arguments().contains(QStringLiteral("--print-rows"))] {
-        ReapEndedAskers();
-        if (print) PrintRows(window);
-      });
+  window.OnScanFinished([&window, print] {
+    ReapEndedAskers();
+    if (print) PrintRows(window);
+  });
   window.show();
   window.exec();
   return 0;
