@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/linux/mounts/flat_index.h"
 #include "survey/drive_type.h"
 
 namespace {
@@ -154,11 +155,15 @@ bool IsNetworkMount(const MountEntry& mount) {
 
 std::vector<bool> VisibleMounts(const MountTable& table) {
   const IndexOfId indexOfId(table);
-  // Per parent, its mounts by mount point; of two on one point the later wins.
-  std::unordered_map<int, std::unordered_map<std::string_view, std::size_t>> children;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    children[table[i].parentId][table[i].target] = i;
-  }
+  // Each parent's mounts by mount point; of two on one point the later wins.
+  const auto placeOf = [&table](std::size_t i) {
+    return IndexKey{table[i].parentId, table[i].target};
+  };
+  FlatIndex children(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) children.Put(placeOf(i), i, true, placeOf);
+  const auto childOn = [&](int parentId, std::string_view point) {
+    return children.Find({parentId, point}, placeOf);
+  };
   // A root of the table: its parent is not in it, or the walk up comes back.
   std::vector<std::size_t> parentOf(table.size(), table.size());
   std::vector<std::size_t> pending;
@@ -171,10 +176,14 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
   // ends on (reached, and no mount stacked on it).
   std::vector<State> reached(table.size(), State::Unknown);
   const auto isRoot = [&](std::size_t i) { return parentOf[i] == table.size(); };
+  // Whether a mount is stacked on each, found once: its children ask it.
+  std::vector<signed char> stacked(table.size(), -1);
   const auto stackedOn = [&](std::size_t i) {
-    const auto& mounts = children[table[i].id];
-    const auto stacked = mounts.find(table[i].target);
-    return stacked != mounts.end() && stacked->second != i;
+    if (stacked[i] < 0) {
+      const std::size_t on = childOn(table[i].id, table[i].target);
+      stacked[i] = on != SIZE_MAX && on != i ? 1 : 0;
+    }
+    return stacked[i] == 1;
   };
   // A lookup starts on the root and does not enter a mount on it.
   const auto visible = [&](std::size_t i) {
@@ -204,10 +213,9 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
         enters = visible(parentIndex);
         // A sibling on the mount point itself or on a directory between the
         // parent's mount point and it covers it.
-        const auto& siblings = children[mount.parentId];
         for (std::string_view path = mount.target; enters && path != parent.target;) {
-          const auto sibling = siblings.find(path);
-          if (sibling != siblings.end() && sibling->second != i) enters = false;
+          const std::size_t sibling = childOn(mount.parentId, path);
+          if (sibling != SIZE_MAX && sibling != i) enters = false;
           if (path == "/") break;
           const std::size_t slash = path.rfind('/');
           if (slash == std::string_view::npos) break;
@@ -260,18 +268,20 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   };
 
   std::vector<CandidateMount> candidates;
-  std::unordered_map<dev_t, std::size_t> candidateOfDevice;
   candidates.reserve(table.size());
-  candidateOfDevice.reserve(table.size());
+  // The candidates by device.
+  const auto deviceOf = [&candidates](std::size_t c) {
+    return IndexKey{static_cast<std::int64_t>(candidates[c].mount->device), {}};
+  };
+  FlatIndex candidateOfDevice(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     const MountEntry& mount = table[i];
     if (!visible[i] || !MayHoldStorage(mount)) continue;
     if (mount.device != 0) {
-      const auto [same, added] = candidateOfDevice.try_emplace(mount.device, candidates.size());
-      if (!added) {
-        if (Preferred(mount, *candidates[same->second].mount)) {
-          candidates[same->second] = {&mount, mayStall(i)};
-        }
+      const std::size_t same = candidateOfDevice.Put({static_cast<std::int64_t>(mount.device), {}},
+                                                     candidates.size(), false, deviceOf);
+      if (same != SIZE_MAX) {
+        if (Preferred(mount, *candidates[same].mount)) candidates[same] = {&mount, mayStall(i)};
         continue;
       }
     }
