@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/linux/mounts/flat_index.h"
 #include "survey/drive_type.h"
@@ -293,10 +292,14 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts) {
   DriveSelection selection;
   selection.drives.reserve(mounts.size());
-  std::unordered_set<std::string_view> points;
-  points.reserve(mounts.size());
+  const auto pointOf = [&selection](std::size_t d) {
+    return IndexKey{0, selection.drives[d].mount->target};
+  };
+  FlatIndex points(mounts.size());
   for (const MountEntry* mount : mounts) {
-    if (!points.insert(mount->target).second) continue;
+    if (points.Put({0, mount->target}, selection.drives.size(), false, pointOf) != SIZE_MAX) {
+      continue;
+    }
     selection.drives.push_back(
         {mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
   }

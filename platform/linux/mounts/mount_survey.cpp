@@ -58,8 +58,8 @@ MountSurvey::MountSurvey(Options options) {
   spaceOf_.reserve(selection_.drives.size());
   for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
     const std::string& target = selection_.drives[i].mount->target;
-    const auto space = kept.space.find(target);
-    spaces_.push_back(space != kept.space.end() ? space->second : std::nullopt);
+    const std::optional<MountSpace>* space = kept.SpaceOn(target);
+    spaces_.push_back(space != nullptr ? *space : std::nullopt);
     const auto spaceOf = kept.spaceOf.find(target);
     spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
   }
@@ -99,9 +99,8 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
   // (a stale entry of the table) is left out, as df does.
-  Kept kept;
-  std::unordered_map<dev_t, const MountEntry*> keptOfDevice;
-  kept.space.reserve(candidates.size());
+  Kept kept(candidates.size());
+  std::unordered_map<dev_t, const MountEntry*> keptOfDevice;  // for the union mounts
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = &answers.answers[i];
     const auto outcome = answer->outcome;
@@ -114,10 +113,10 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
         (answer->error == ENOENT || answer->error == ENOTDIR)) {
       continue;
     }
-    kept.mounts.push_back(candidates[i].mount);
-    kept.space[candidates[i].mount->target] =
-        outcome == MountAnswer::Outcome::Answered ? std::optional(answer->space) : std::nullopt;
-    keptOfDevice.emplace(candidates[i].mount->device, candidates[i].mount);
+    kept.Keep(candidates[i].mount, outcome == MountAnswer::Outcome::Answered
+                                       ? std::optional(answer->space)
+                                       : std::nullopt);
+    if (!layered.empty()) keptOfDevice.emplace(candidates[i].mount->device, candidates[i].mount);
   }
   // A union mount's space is that of the kept file system its layer's
   // lookup reached; one whose lookup did not answer is its own, so that its
@@ -125,8 +124,8 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // file system's size: one of another size is not the layer's (the layer
   // lies on a mount covered since, and the lookup reached the cover).
   const auto sameSize = [&kept](const MountEntry& mount, const MountEntry& holder) {
-    const auto& space = kept.space.at(mount.target);
-    const auto& holderSpace = kept.space.at(holder.target);
+    const auto& space = *kept.SpaceOn(mount.target);
+    const auto& holderSpace = *kept.SpaceOn(holder.target);
     return !space || !holderSpace ||
            (space->fragment == holderSpace->fragment && space->blocks == holderSpace->blocks);
   };
@@ -137,7 +136,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   for (std::size_t k = 0; k < layered.size(); ++k) {
     const MountEntry& mount = *candidates[layered[k]].mount;
     const MountAnswer& answer = answers.answers[candidates.size() + k];
-    if (!answer.mountId || !kept.space.contains(mount.target)) continue;
+    if (!answer.mountId || kept.SpaceOn(mount.target) == nullptr) continue;
     const auto reached = mountOfId.find(*answer.mountId);
     if (reached == mountOfId.end()) continue;
     const auto holder = keptOfDevice.find(reached->second->device);
@@ -206,11 +205,8 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
       pathErrors_.push_back({options.paths[p], ETIMEDOUT});
     }
   }
-  Kept kept;
-  for (const auto& [index, space] : listed) {
-    kept.mounts.push_back(&table[index]);
-    kept.space[table[index].target] = space;
-  }
+  Kept kept(listed.size());
+  for (const auto& [index, space] : listed) kept.Keep(&table[index], space);
   return kept;
 }
 
@@ -245,18 +241,34 @@ AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
   return answers;
 }
 
+void MountSurvey::Kept::Keep(const MountEntry* mount, const std::optional<MountSpace>& space) {
+  mounts.push_back(mount);
+  spaces.push_back(space);
+  byPoint.Put({0, mount->target}, mounts.size() - 1, true, [this](std::size_t k) {
+    return IndexKey{0, mounts[k]->target};
+  });
+}
+
+const std::optional<MountSpace>* MountSurvey::Kept::SpaceOn(std::string_view mountPoint) const {
+  const std::size_t k = byPoint.Find({0, mountPoint}, [this](std::size_t k) {
+    return IndexKey{0, mounts[k]->target};
+  });
+  return k != SIZE_MAX ? &spaces[k] : nullptr;
+}
+
 std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {
   const std::vector<LinuxDrive>& drives = selection_.drives;
   for (std::size_t i = lastAsked_; i < drives.size() && i <= lastAsked_ + 1; ++i) {
     if (drives[i].mount->target == mountPoint) return lastAsked_ = i;
   }
-  if (driveOf_.empty()) {
-    driveOf_.reserve(drives.size());
-    for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.emplace(drives[i].mount->target, i);
+  const auto pointOf = [&drives](std::size_t i) { return IndexKey{0, drives[i].mount->target}; };
+  if (driveOf_.empty() && !drives.empty()) {
+    driveOf_ = FlatIndex(drives.size());
+    for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.Put(pointOf(i), i, false, pointOf);
   }
-  const auto found = driveOf_.find(mountPoint);
-  if (found == driveOf_.end()) return SIZE_MAX;
-  return lastAsked_ = found->second;
+  const std::size_t found = driveOf_.Find({0, mountPoint}, pointOf);
+  if (found == SIZE_MAX) return SIZE_MAX;
+  return lastAsked_ = found;
 }
 
 const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/linux/mounts/drive_selection.h"
+#include "platform/linux/mounts/flat_index.h"
 #include "platform/linux/mounts/mount_asker.h"
 #include "platform/linux/mounts/mount_claim.h"
 #include "survey/drive_queries.h"
@@ -101,8 +102,15 @@ class MountSurvey : public DriveQueries {
  private:
   // The mounts of the table to list, and the answers of their space.
   struct Kept {
+    explicit Kept(std::size_t most) : byPoint(most) {}
+    // Keeps one more of at most `most` mounts, and the answer of its space.
+    void Keep(const MountEntry* mount, const std::optional<MountSpace>& space);
+    // The space of the last mount kept on this point, or null.
+    const std::optional<MountSpace>* SpaceOn(std::string_view mountPoint) const;
+
     std::vector<const MountEntry*> mounts;
-    std::unordered_map<std::string_view, std::optional<MountSpace>> space;  // by mount point
+    std::vector<std::optional<MountSpace>> spaces;  // by mount
+    FlatIndex byPoint;                              // of the mounts on one point, the last
     // Of a union mount, the mount point of the kept mount whose file system
     // holds its layer; by mount point.
     std::unordered_map<std::string_view, std::string_view> spaceOf;
@@ -124,7 +132,7 @@ class MountSurvey : public DriveQueries {
   // other, each a few times in a row, so the drive asked last or the one
   // after it is nearly always the one asked (one thread at a time, as a
   // scan asks).
-  mutable std::unordered_map<std::string_view, std::size_t> driveOf_;
+  mutable FlatIndex driveOf_;
   mutable std::size_t lastAsked_ = 0;
   std::vector<PathError> pathErrors_;
   AskedFile file_;
