@@ -18,6 +18,8 @@ namespace {
 // The kernel writes a space, tab, newline and backslash in a path as an
 // octal escape ("\040").
 std::string Unescaped(std::string_view field) {
+  // Most fields have none: copied whole.
+  if (field.find('\\') == std::string_view::npos) return std::string(field);
   std::string text;
   text.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
@@ -63,8 +65,9 @@ std::string UnionLayer(std::string_view options) {
 
 // "36 35 98:0 /root /mount/point rw,noatime master:1 - ext3 /dev/sda1 rw":
 // ids, device, root, mount point, options, optional fields up to "-", then
-// type, source and the file system's options.
-std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
+// type, source and the file system's options; into `entry`, which is new.
+// False for a line that is no mount.
+bool ParseMountInfoLine(std::string_view line, MountEntry& entry) {
   std::string_view fields[12];
   std::size_t count = 0;
   std::size_t separator = std::string_view::npos;
@@ -80,11 +83,10 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
     }
     start = end + 1;
   }
-  if (separator == std::string_view::npos || count < separator + 2) return std::nullopt;
+  if (separator == std::string_view::npos || count < separator + 2) return false;
   const std::string_view device = fields[2];
   const std::size_t colon = device.find(':');
-  if (colon == std::string_view::npos) return std::nullopt;
-  MountEntry entry;
+  if (colon == std::string_view::npos) return false;
   entry.id = Number(fields[0]);
   entry.parentId = Number(fields[1]);
   entry.device = makedev(Number(device.substr(0, colon)), Number(device.substr(colon + 1)));
@@ -95,7 +97,7 @@ std::optional<MountEntry> ParseMountInfoLine(std::string_view line) {
   if (entry.fileSystemType == "overlay" && count > separator + 2) {
     entry.unionLayer = UnionLayer(fields[separator + 2]);
   }
-  return entry;
+  return true;
 }
 
 }  // namespace
@@ -108,8 +110,9 @@ std::optional<MountTable> ReadMountTable(const std::string& path) {
   if (descriptor < 0) return std::nullopt;
   MountTable entries;
   std::string partial;
+  // Each entry is parsed where it stays, and taken back if it is no mount.
   const auto parse = [&entries](std::string_view line) {
-    if (auto entry = ParseMountInfoLine(line)) entries.push_back(std::move(*entry));
+    if (!ParseMountInfoLine(line, entries.emplace_back())) entries.pop_back();
   };
   char buffer[65536];
   ssize_t got = 0;
