@@ -12,8 +12,18 @@
 
 namespace {
 
-void AppendPadded(std::string& out, const std::string& text, std::size_t width, bool right) {
-  const std::size_t padding = width - std::min(width, DisplayWidth(text));
+// A cell as the terminal shows it, and its width; most cells are shown as
+// they are, without a copy.
+template <typename Use>
+auto WithShownCell(const std::string& cell, const Use& use) {
+  if (ShownAsItIs(cell)) return use(cell, cell.size());
+  const std::string shown = ShownName(cell, NameView::Terminal);
+  return use(shown, DisplayWidth(shown));
+}
+
+void AppendPadded(std::string& out, std::string_view text, std::size_t textWidth, std::size_t width,
+                  bool right) {
+  const std::size_t padding = width - std::min(width, textWidth);
   if (right) out.append(padding, ' ');
   out += text;
   if (!right) out.append(padding, ' ');
@@ -38,29 +48,37 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
                              Language language, const ReportStyle& style) {
   // The shown cells are made again for their lines rather than held: at
   // thousands of drives a copy of the table costs more than that.
-  const auto shown = [](const std::string& cell) { return ShownName(cell, NameView::Terminal); };
   std::array<std::size_t, kColumnCount> widths{};
   for (int column = 0; column < kColumnCount; ++column) {
     widths[column] = DisplayWidth(LookupText(kColumns[column].header, language));
   }
   for (const auto& row : table.rows) {
     for (int column = 0; column < kColumnCount; ++column) {
-      widths[column] = std::max(widths[column], DisplayWidth(shown(row.cells[column])));
+      widths[column] = std::max(
+          widths[column], WithShownCell(row.cells[column],
+                                        [](std::string_view, std::size_t width) { return width; }));
     }
   }
   std::string report;
-  const auto line = [&](const auto& cellOf) {
+  const auto line = [&](const auto& appendCell) {
     for (int column = 0; column < kColumnCount; ++column) {
       if (column > 0) report += "  ";
-      AppendPadded(report, cellOf(column), widths[column],
-                   kColumns[column].alignments.textReport == ColumnAlignment::Right);
+      appendCell(column, widths[column],
+                 kColumns[column].alignments.textReport == ColumnAlignment::Right);
     }
     report.erase(report.find_last_not_of(' ') + 1);
     report += '\n';
   };
-  line([&](int column) { return std::string(LookupText(kColumns[column].header, language)); });
+  line([&](int column, std::size_t width, bool right) {
+    const std::string_view header = LookupText(kColumns[column].header, language);
+    AppendPadded(report, header, DisplayWidth(header), width, right);
+  });
   for (const auto& row : table.rows) {
-    line([&](int column) { return shown(row.cells[column]); });
+    line([&](int column, std::size_t width, bool right) {
+      WithShownCell(row.cells[column], [&](std::string_view shown, std::size_t shownWidth) {
+        AppendPadded(report, shown, shownWidth, width, right);
+      });
+    });
   }
 
   const std::int64_t total = std::max<std::int64_t>(totals.totalMB, 0);

@@ -5,13 +5,13 @@
 #include "texts/unicode_tables.h"
 #include "texts/utf8.h"
 
+bool ShownAsItIs(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= ' ' && c < '\x7f' && c != '\\'; });
+}
+
 std::string ShownName(std::string_view text, NameView view) {
-  // Printable ASCII but the backslash, as nearly every name is, is shown as
-  // it is.
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return c >= ' ' && c < '\x7f' && c != '\\'; })) {
-    return std::string(text);
-  }
+  if (ShownAsItIs(text)) return std::string(text);
   std::string shown;
   shown.reserve(text.size());
   const auto escape = [&](std::size_t from, std::size_t count) {

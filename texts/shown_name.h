@@ -18,3 +18,7 @@ enum class NameView { Terminal, List };
 // no UTF-8 becomes a backslash and three octal digits ("\342\200\256" for
 // U+202E). The result is valid UTF-8.
 std::string ShownName(std::string_view text, NameView view);
+
+// Whether ShownName gives the text as it is, one cell a byte: printable
+// ASCII but the backslash, as nearly every name is.
+bool ShownAsItIs(std::string_view text);
