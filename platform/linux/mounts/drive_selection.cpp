@@ -152,8 +152,9 @@ bool IsNetworkMount(const MountEntry& mount) {
   return StartsWith(mount.source, "//") && (type == "smbfs" || type == "smb3" || type == "cifs");
 }
 
-std::vector<bool> VisibleMounts(const MountTable& table) {
-  const IndexOfId indexOfId(table);
+namespace {
+
+std::vector<bool> VisibleMounts(const MountTable& table, const IndexOfId& indexOfId) {
   // Each parent's mounts by mount point; of two on one point the later wins.
   const auto placeOf = [&table](std::size_t i) {
     return IndexKey{table[i].parentId, table[i].target};
@@ -231,9 +232,15 @@ std::vector<bool> VisibleMounts(const MountTable& table) {
   return shown;
 }
 
+}  // namespace
+
+std::vector<bool> VisibleMounts(const MountTable& table) {
+  return VisibleMounts(table, IndexOfId(table));
+}
+
 std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
-  const std::vector<bool> visible = VisibleMounts(table);
   const IndexOfId indexOfId(table);
+  const std::vector<bool> visible = VisibleMounts(table, indexOfId);
   // Whether a lookup of each mount's point may stall on the way, memoised
   // down the tree.
   std::vector<signed char> stalls(table.size(), -1);

@@ -68,7 +68,8 @@ class FlatIndex {
   };
 
   static std::uint32_t HashOf(const IndexKey& key) {
-    const std::uint64_t hash = std::hash<std::string_view>{}(key.text) ^
+    // A group alone (a device) is not sent through the texts' hash.
+    const std::uint64_t hash = (key.text.empty() ? 0 : std::hash<std::string_view>{}(key.text)) ^
                                (static_cast<std::uint64_t>(key.group) * 0x9e3779b97f4a7c15ull);
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
