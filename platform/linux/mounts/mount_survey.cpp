@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <map>
 
@@ -357,8 +358,14 @@ void AddToHash(std::uint64_t& hash, std::string_view bytes) {
 std::uint64_t ClaimKeyOf(const MountEntry& mount) {
   std::uint64_t hash = kHashStart;
   const auto add = [&hash](std::string_view bytes) { AddToHash(hash, bytes); };
-  add(std::to_string(mount.id));
-  add(std::to_string(static_cast<std::uint64_t>(mount.device)));
+  // The numbers in decimal, without a string of their own each.
+  const auto addNumber = [&add](auto number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+    add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  };
+  addNumber(mount.id);
+  addNumber(static_cast<std::uint64_t>(mount.device));
   add(mount.target);
   add(mount.fileSystemType);
   add(mount.source);
