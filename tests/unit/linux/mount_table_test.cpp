@@ -167,6 +167,18 @@ TEST(CandidateMounts, VisibleFromTheMountTreeWhateverTheOrder) {
   EXPECT_THAT(targets, ElementsAre("/", "/t/run", "/t/run/live", "/t", "/media"));
 }
 
+// Two mounts of one parent on one point (a kernel before tucked mounts
+// propagated them so): a lookup reaches the later, and not the earlier nor
+// what is mounted inside it.
+TEST(CandidateMounts, OfTwoMountsOfOneParentOnOnePointTheLaterIsReached) {
+  std::vector<std::string> sources;
+  const auto table = ReadMountTable(Fixture("siblings"));
+  for (const CandidateMount& candidate : CandidateMounts(*table)) {
+    sources.push_back(candidate.mount->source);
+  }
+  EXPECT_THAT(sources, ElementsAre("/dev/sda2", "second", "inside-second"));
+}
+
 // Storage decides, not the source: every type that may hold storage is a
 // candidate (to be asked), pseudo types never are; a mount whose lookup
 // passes a mount served elsewhere may stall, as may an overlay.
