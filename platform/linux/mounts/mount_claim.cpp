@@ -48,13 +48,6 @@ int ConnectToHolder(const sockaddr_un& address, socklen_t length, ucred& holder)
   return -1;
 }
 
-bool HolderOf(const sockaddr_un& address, socklen_t length, ucred& holder) {
-  const int probe = ConnectToHolder(address, length, holder);
-  if (probe < 0) return false;
-  ::close(probe);
-  return true;
-}
-
 // Whether the holder gives the claim up within `wait`: the connection to it
 // ends when it does.
 bool GivenUpWithin(int probe, std::chrono::milliseconds wait) {
@@ -63,12 +56,33 @@ bool GivenUpWithin(int probe, std::chrono::milliseconds wait) {
   return ::poll(&end, 1, static_cast<int>(wait.count())) > 0;
 }
 
-socklen_t MarkAddress(sockaddr_un& address, const char* space) {
+// The mark's names: another user may hold the first ones, as with a claim.
+constexpr int kMarkNames = kNamesTried;
+
+socklen_t MarkAddress(sockaddr_un& address, const char* space, int name) {
   std::memset(&address, 0, sizeof(address));
   address.sun_family = AF_UNIX;
-  const int length = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/%u/late",
-                                   space, static_cast<unsigned>(::geteuid()));
+  // The first is "late", the others "late1" and on.
+  const int length =
+      std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/%u/late%.0d", space,
+                    static_cast<unsigned>(::geteuid()), name);
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+// A connection to this user's mark under `name`; -1 where another user
+// holds that name, or none listens on it. `busy`: its queue is full, so
+// that whose it is cannot be told.
+int ConnectToOwnMark(const char* space, int name, bool& busy) {
+  sockaddr_un address;
+  const socklen_t length = MarkAddress(address, space, name);
+  ucred holder{};
+  const int connection = ConnectToHolder(address, length, holder);
+  busy = connection < 0 && errno == EAGAIN;
+  if (connection >= 0 && holder.uid != ::geteuid()) {
+    ::close(connection);
+    return -1;
+  }
+  return connection;
 }
 
 bool IsOwnAsker(pid_t pid) {
@@ -123,36 +137,41 @@ socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std:
 }
 
 bool LateClaimsMarked(const char* space) {
-  sockaddr_un address;
-  const socklen_t length = MarkAddress(address, space);
-  ucred holder{};
-  if (HolderOf(address, length, holder)) return holder.uid == ::geteuid();
-  return errno == EAGAIN;  // held, by one that many have asked
+  for (int name = 0; name < kMarkNames; ++name) {
+    bool busy = false;
+    const int connection = ConnectToOwnMark(space, name, busy);
+    if (connection >= 0) ::close(connection);
+    // A full queue: held by one that many have asked.
+    if (connection >= 0 || busy) return true;
+  }
+  return false;
 }
 
 int MarkLateClaims(const char* space) {
-  sockaddr_un address;
-  const socklen_t length = MarkAddress(address, space);
-  const int mark = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (mark < 0) return -1;
-  if (::bind(mark, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-      ::listen(mark, 64) == 0) {
-    return mark;
+  for (int name = 0; name < kMarkNames; ++name) {
+    sockaddr_un address;
+    const socklen_t length = MarkAddress(address, space, name);
+    const int mark = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (mark < 0) return -1;
+    if (::bind(mark, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+        ::listen(mark, 64) == 0) {
+      return mark;
+    }
+    ::close(mark);
+    bool busy = false;
+    const int own = ConnectToOwnMark(space, name, busy);
+    if (own >= 0) ::close(own);
+    if (own >= 0 || busy) return -1;  // this user's: a copy of it is asked for
   }
-  ::close(mark);
   return -1;
 }
 
 int RequestMarkCopy(const char* space) {
-  sockaddr_un address;
-  const socklen_t length = MarkAddress(address, space);
-  ucred holder{};
-  const int request = ConnectToHolder(address, length, holder);
-  if (request >= 0 && holder.uid != ::geteuid()) {
-    ::close(request);
-    return -1;
+  for (int name = 0; name < kMarkNames; ++name) {
+    bool busy = false;
+    if (const int request = ConnectToOwnMark(space, name, busy); request >= 0) return request;
   }
-  return request;
+  return -1;
 }
 
 int ReceiveMarkCopy(int& request) {

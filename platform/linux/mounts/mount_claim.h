@@ -43,9 +43,10 @@ inline constexpr std::chrono::milliseconds kClaimReleaseWait{50};
 // The mark that an asker of this user holds claims it took late: on calls
 // that became overdue on mounts not known to stall, which runs claim only
 // then. While it is there, a run claims every mount before it asks it, so
-// that it never asks such a mount again. Marked() costs one connection
-// attempt; Mark() gives the descriptor that holds the mark, or -1 where it
-// is held already or cannot be had. Another user's mark is not taken for one.
+// that it never asks such a mount again. Marked() costs a connection
+// attempt on each of its few names; Mark() gives the descriptor that holds the mark, or -1 where it
+// is held already or cannot be had. Another user's mark is not taken for one:
+// the mark has a few names, as a claim has.
 bool LateClaimsMarked(const char* space);
 int MarkLateClaims(const char* space);
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -609,6 +610,49 @@ TEST(LinuxAsking, TheMarkStaysWhileAnyAskerHoldsALateClaim) {
   EXPECT_EQ(asked.Count("/m/second"), 1);
   second.LetGo();
   EXPECT_TRUE(waitFor([&space] { return !LateClaimsMarked(space.c_str()); }));
+}
+
+// Another user's process on the mark's first name, listening or not, takes
+// it from no one: this user's askers hold it under another.
+TEST(MountClaim, AnotherUsersMarkIsPassedOver) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hold a name as another user";
+  const std::string space = OwnClaims();
+  for (const bool listens : {true, false}) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stranger = ::fork();
+    if (stranger == 0) {
+      if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const int length = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1,
+                                       "%s/0/late", space.c_str());
+      const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+      const bool bound =
+          ::bind(planted, reinterpret_cast<sockaddr*>(&address),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)) == 0 &&
+          (!listens || ::listen(planted, 8) == 0);
+      (void)!::write(ready[1], bound ? "y" : "n", 1);
+      ::pause();
+      _exit(0);
+    }
+    char planted = 0;
+    (void)!::read(ready[0], &planted, 1);
+    ASSERT_EQ(planted, 'y') << listens;
+    EXPECT_FALSE(LateClaimsMarked(space.c_str())) << listens;
+    const int mark = MarkLateClaims(space.c_str());
+    EXPECT_GE(mark, 0) << listens;
+    EXPECT_TRUE(LateClaimsMarked(space.c_str())) << listens;
+    const int copy = RequestMarkCopy(space.c_str());
+    EXPECT_GE(copy, 0) << listens;
+    if (copy >= 0) ::close(copy);
+    if (mark >= 0) ::close(mark);
+    EXPECT_FALSE(LateClaimsMarked(space.c_str())) << listens;
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+  }
 }
 
 // What another run of this user gets for the claim on a mount.
