@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "texts/interface_text.h"
@@ -48,7 +49,7 @@ std::string NameText(const DriveAnswers& answers, const std::string& label) {
 struct RowSource {
   std::string name;
   const std::string& fileSystem;
-  std::string drive;
+  const std::string& drive;
   const DriveFigures* figures;
 };
 
@@ -135,9 +136,9 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   int row = 0;
   std::array<std::int64_t, kColumnCount> sums = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
-  const std::vector<ListedDrive> listedDrives = WithoutRepeatedSpace(drives.ListDrives(firstDrive));
+  std::vector<ListedDrive> listedDrives = WithoutRepeatedSpace(drives.ListDrives(firstDrive));
   host.ExpectRows(listedDrives.size() + 1);  // and the sum row
-  for (const ListedDrive& listed : listedDrives) {
+  for (ListedDrive& listed : listedDrives) {
     const std::string& root = listed.root;
     const DriveAnswers& drive = listed.answers;
     const DriveImage image =
@@ -147,13 +148,12 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     const VolumeTexts noVolume;
     const VolumeTexts& volume = drive.volume ? *drive.volume : noVolume;
     const DriveFigures figures = drive.counts ? ComputeDriveFigures(*drive.counts) : DriveFigures{};
-    const RowSource source{
-        NameText(drive, volume.label), volume.fileSystem,
-        settings.uncNames == 1 && drive.unc ? *drive.unc : drives.DriveName(root),
-        drive.counts ? &figures : nullptr};
+    DriveIdentity identity{drives.DriveName(root), drives.DriveSource(root)};
+    const RowSource source{NameText(drive, volume.label), volume.fileSystem,
+                           settings.uncNames == 1 && drive.unc ? *drive.unc : identity.name,
+                           drive.counts ? &figures : nullptr};
 
     host.InsertRow(row, *TextOf(source, kColumnFills[0]), image);
-    host.SetDriveOfRow(row, {drives.DriveName(root), drives.DriveSource(root)}, drive);
     for (int column = 1; column < kColumnCount; ++column) {
       const CellFill fill = kColumnFills[column];
       if (const std::string* text = TextOf(source, fill)) {
@@ -165,6 +165,8 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
         sums[column] += FigureForSum(figure);
       }
     }
+    // Last: the row's texts point into what is handed over.
+    host.SetDriveOfRow(row, std::move(identity), std::move(listed.answers));
     ++row;
   }
 

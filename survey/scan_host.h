@@ -32,8 +32,8 @@ class ScanHost {
   virtual void ShowMessage(const char* text) = 0;
   virtual void RepaintWindow() = 0;
   // What the drive of a row answered, with the name the system knows it by
-  // and its source; for hosts that show more than the table (the console
-  // report's JSON, the native window's tooltips).
-  virtual void SetDriveOfRow(int /*row*/, const DriveIdentity& /*drive*/,
-                             const DriveAnswers& /*answers*/) {}
+  // and its source, once its cells are set; for hosts that show more than
+  // the table (the console report's JSON, the native window's tooltips).
+  // Handed over: a host that keeps them takes them without a copy.
+  virtual void SetDriveOfRow(int /*row*/, DriveIdentity /*drive*/, DriveAnswers /*answers*/) {}
 };

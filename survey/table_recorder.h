@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "columns/column_table.h"
@@ -40,10 +41,10 @@ class TableRecorder : public ScanHost {
   }
   void ShowMessage(const char* text) override { messages.emplace_back(text); }
   void RepaintWindow() override {}
-  void SetDriveOfRow(int row, const DriveIdentity& identity, const DriveAnswers& answers) override {
+  void SetDriveOfRow(int row, DriveIdentity identity, DriveAnswers answers) override {
     Row& drive = rows.at(static_cast<std::size_t>(row));
-    drive.driveName = identity.name;
-    drive.driveSource = identity.source;
-    drive.answers = answers;
+    drive.driveName = std::move(identity.name);
+    drive.driveSource = std::move(identity.source);
+    drive.answers = std::move(answers);
   }
 };

@@ -14,6 +14,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "res/volarik_version.h"
 #include "survey/drive_scan.h"
@@ -529,10 +530,9 @@ void DiskFreeWindow::SetCell(int row, int column, const std::string& text) {
   table_.SetCell(row, column, text);
 }
 
-void DiskFreeWindow::SetDriveOfRow(int row, const DriveIdentity& drive,
-                                   const DriveAnswers& answers) {
+void DiskFreeWindow::SetDriveOfRow(int row, DriveIdentity drive, DriveAnswers answers) {
   if (row < 0 || static_cast<std::size_t>(row) >= table_.rows.size()) return;
-  table_.SetDriveOfRow(row, drive, answers);
+  table_.SetDriveOfRow(row, std::move(drive), std::move(answers));
 }
 
 void DiskFreeWindow::Beep() { QApplication::beep(); }

@@ -71,7 +71,7 @@ class DiskFreeWindow : public QDialog,
   void RepaintWindow() override;
   // A tooltip on each row: the whole mount point, its source and its file
   // system.
-  void SetDriveOfRow(int row, const DriveIdentity& drive, const DriveAnswers& answers) override;
+  void SetDriveOfRow(int row, DriveIdentity drive, DriveAnswers answers) override;
 
   // The left button's view.
   void Beep();

@@ -294,6 +294,9 @@ std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
     entry.spaceOf = spaceOf_[i];
     AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
   }
+  // A scan asks for the listed drives' names next, from the first: found
+  // there without the table of every mount point.
+  lastAsked_ = 0;
   return listed;
 }
 
