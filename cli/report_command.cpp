@@ -152,6 +152,9 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
     return types.Keeps(drive.answers);
   });
   TableRecorder table;
+  // The text shows only the cells; the order by figures and the JSON need
+  // the drives' answers.
+  table.keepsDrives = options->json || options->sort;
   UsageTotals totals;
   RunDriveScan(kept, table, settings, totals);
   if (options->sort) SortTableRows(table.rows, *options->sort, false);

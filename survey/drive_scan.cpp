@@ -165,8 +165,10 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
         sums[column] += FigureForSum(figure);
       }
     }
-    // Last: the row's texts point into what is handed over.
+    // Last: the row's texts point into what is handed over. What is left of
+    // the drive goes now, so that the next rows' texts take its room.
     host.SetDriveOfRow(row, std::move(identity), std::move(listed.answers));
+    listed = {};
     ++row;
   }
 

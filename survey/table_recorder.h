@@ -25,6 +25,9 @@ class TableRecorder : public ScanHost {
 
   std::vector<Row> rows;
   std::vector<std::string> messages;
+  // False for a host that shows only the cells: the rows then keep no
+  // drive's name, source or answers.
+  bool keepsDrives = true;
 
   void ShowStatus(const char*) override {}
   void SaveColumnWidthsAndWindowSize() override {}
@@ -42,6 +45,7 @@ class TableRecorder : public ScanHost {
   void ShowMessage(const char* text) override { messages.emplace_back(text); }
   void RepaintWindow() override {}
   void SetDriveOfRow(int row, DriveIdentity identity, DriveAnswers answers) override {
+    if (!keepsDrives) return;
     Row& drive = rows.at(static_cast<std::size_t>(row));
     drive.driveName = std::move(identity.name);
     drive.driveSource = std::move(identity.source);
