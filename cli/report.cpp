@@ -111,13 +111,13 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
       if (!IsFigure(kColumns[column].fill)) entry[kColumns[column].jsonKey] = cells[column];
     }
     entry["mountPoint"] = row.driveName;
-    entry["type"] = DriveKindName(row.answers.type);
+    entry["type"] = DriveKindName(row.type);
     entry["totalBytes"] = nullptr;
     entry["usedBytes"] = nullptr;
     entry["freeBytes"] = nullptr;
     // Bytes of the counts the table's figures come from; used is total less
     // free, as in the table.
-    if (const auto& counts = row.answers.counts) {
+    if (const auto& counts = row.counts) {
       const std::uint32_t freeClusters = std::min(counts->freeClusters, counts->totalClusters);
       entry["totalBytes"] = BytesOf(counts->totalClusters, *counts);
       entry["usedBytes"] = BytesOf(counts->totalClusters - freeClusters, *counts);

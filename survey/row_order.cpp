@@ -96,8 +96,8 @@ int CompareByKey(const TableRecorder::Row& a, const TableRecorder::Row& b, SortK
     default:
       break;
   }
-  const std::optional<ClusterCounts>& first = a.answers.counts;
-  const std::optional<ClusterCounts>& second = b.answers.counts;
+  const std::optional<ClusterCounts>& first = a.counts;
+  const std::optional<ClusterCounts>& second = b.counts;
   if (!first || !second) return CompareValues(!first, !second);
   return direction * CompareFigures(*first, *second, key);
 }

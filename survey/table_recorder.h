@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,11 +18,14 @@ class TableRecorder : public ScanHost {
   struct Row {
     std::array<std::string, kColumnCount> cells;
     DriveImage image = DriveImage::Unrecognised;
-    // For drive rows: the drive's own name (a mount point), its source and
-    // its answers.
+    // For drive rows, where the host keeps them: the drive's own name (a
+    // mount point), its source, its kind (a DriveTypeCode) and its counts
+    // where its size query answered. The rest of its answers is in the
+    // cells: at thousands of drives a copy of them costs more than the cells.
     std::string driveName;
     std::string driveSource;
-    DriveAnswers answers;
+    std::uint32_t type = kDriveUnknown;
+    std::optional<ClusterCounts> counts;
   };
 
   std::vector<Row> rows;
@@ -49,6 +54,7 @@ class TableRecorder : public ScanHost {
     Row& drive = rows.at(static_cast<std::size_t>(row));
     drive.driveName = std::move(identity.name);
     drive.driveSource = std::move(identity.source);
-    drive.answers = std::move(answers);
+    drive.type = answers.type;
+    drive.counts = answers.counts;
   }
 };

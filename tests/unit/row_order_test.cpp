@@ -15,7 +15,7 @@ TableRecorder::Row Drive(std::string name, std::string fileSystem, std::string m
   row.image = DriveImage::Fixed;
   row.driveName = mount;
   if (totalAndFree) {
-    row.answers.counts = ClusterCounts{1024, 1, totalAndFree->second, totalAndFree->first};
+    row.counts = ClusterCounts{1024, 1, totalAndFree->second, totalAndFree->first};
   }
   return row;
 }

@@ -12,10 +12,11 @@ QString ListText(const std::string& text) {
 namespace {
 
 QString TipOf(const TableRecorder::Row& row) {
-  const std::string* fileSystem = row.answers.volume ? &row.answers.volume->fileSystem : nullptr;
+  // The file-system cell is empty where the volume query failed.
+  const std::string& fileSystem = row.cells[ColumnIndex(Column::FileSystem)];
   QString tip;
-  for (const std::string* line : {&row.driveName, &row.driveSource, fileSystem}) {
-    if (line == nullptr || line->empty()) continue;
+  for (const std::string* line : {&row.driveName, &row.driveSource, &fileSystem}) {
+    if (line->empty()) continue;
     if (!tip.isEmpty()) tip += QLatin1Char('\n');
     tip += ListText(*line);
   }
