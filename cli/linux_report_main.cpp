@@ -1,5 +1,6 @@
 // The drive survey on the console: the table of the program's window, its
 // sum row and the used share of all drives, for the mounts of this system.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,27 +27,35 @@ class LinuxReport : public ReportPlatform {
     options.file = storePath_;
     options.largestFile = RegistryFile::kLargest;
     drives_.emplace(std::move(options));
+    // What the asking needed for a while (the answers, the maps of the
+    // mounts kept) goes back to the system before the drives are listed.
+    ::malloc_trim(0);
     if (!drives_->Problem().empty()) {
       std::fprintf(stderr, "volarik-report: %s\n", drives_->Problem().c_str());
     }
     store_.emplace(storePath_,
                    [file = drives_->File()](const std::string&) { return SettingsTextOf(file); });
+    for (const MountSurvey::PathError& error : drives_->PathErrors()) {
+      pathFailures_.push_back({error.path, std::strerror(error.error)});
+    }
+    unreadable_ = drives_->Selection().unreadable;
+    asked_ = drives_->AskerStarted();
     if (!drives_->MountTableRead()) {
       std::fprintf(stderr, "volarik-report: cannot read the mount table (/proc/self/mountinfo)\n");
       return nullptr;
     }
     return &*drives_;
   }
-  std::vector<PathFailure> PathFailures() override {
-    std::vector<PathFailure> failures;
-    if (!drives_) return failures;
-    for (const MountSurvey::PathError& error : drives_->PathErrors()) {
-      failures.push_back({error.path, std::strerror(error.error)});
-    }
-    return failures;
+  // The mount table and every mount's answers go before the rows are made.
+  // Their pages go back to the system at once: the rows' own large blocks
+  // are new mappings, which would not take the room they leave.
+  void ReleaseDrives() override {
+    drives_.reset();
+    ::malloc_trim(0);
   }
-  int Unreadable() const override { return drives_ ? drives_->Selection().unreadable : 0; }
-  bool DrivesAsked() const override { return !drives_ || drives_->AskerStarted(); }
+  std::vector<PathFailure> PathFailures() override { return pathFailures_; }
+  int Unreadable() const override { return unreadable_; }
+  bool DrivesAsked() const override { return asked_; }
   // Read by the survey: Drives() comes first.
   Registry& Store() override { return *store_; }
   Language UnstoredLanguage() const override { return LanguageOfEnvironment(); }
@@ -56,6 +65,10 @@ class LinuxReport : public ReportPlatform {
   std::string storePath_ = RegistryFile::DefaultPath();
   std::optional<MountSurvey> drives_;
   std::optional<RegistryFile> store_;
+  // Of the survey, kept beyond it.
+  std::vector<PathFailure> pathFailures_;
+  int unreadable_ = 0;
+  bool asked_ = true;
 };
 
 }  // namespace

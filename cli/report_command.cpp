@@ -148,9 +148,10 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   settings.floppies = options->floppies || !options->paths.empty() ? 1 : stored.floppies;
   settings.uncNames = options->unc ? 1 : stored.uncNames;
 
-  KeptDrives kept(*drives, [&types = options->types](const ListedDrive& drive) {
-    return types.Keeps(drive.answers);
-  });
+  KeptDrives kept(
+      *drives,
+      [&types = options->types](const ListedDrive& drive) { return types.Keeps(drive.answers); },
+      [&platform] { platform.ReleaseDrives(); });
   TableRecorder table;
   // The text shows only the cells; the order by figures and the JSON need
   // the drives' answers.

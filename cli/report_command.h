@@ -27,6 +27,9 @@ class ReportPlatform {
   // The paths of the last Drives() that could not be resolved; asked after
   // the scan.
   virtual std::vector<PathFailure> PathFailures() { return {}; }
+  // The scan has asked the drives all it shows: what Drives() holds for
+  // them may go. The path failures, Unreadable() and DrivesAsked() stay.
+  virtual void ReleaseDrives() {}
   // Drives the user may not read.
   virtual int Unreadable() const { return 0; }
   // False when the drives were listed but not one could be asked for its

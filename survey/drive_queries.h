@@ -39,6 +39,11 @@ class DriveQueries {
   // readable by the user); a system with letters has none.
   virtual int LeftOut() const { return 0; }
 
+  // Called once a scan has asked all it shows of the drives it listed
+  // (their answers, names and sources) and before it makes their rows: what
+  // a system keeps for the asking may go.
+  virtual void ScanAsked() {}
+
   // The single queries, which AskDrive puts in order. None changes the
   // process's current directory.
 

@@ -137,9 +137,15 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   std::array<std::int64_t, kColumnCount> sums = {};
   const int firstDrive = settings.floppies == 1 ? kFirstFloppyDrive : kFirstHardDrive;
   std::vector<ListedDrive> listedDrives = WithoutRepeatedSpace(drives.ListDrives(firstDrive));
+  std::vector<DriveIdentity> identities;
+  identities.reserve(listedDrives.size());
+  for (const ListedDrive& listed : listedDrives) {
+    identities.push_back({drives.DriveName(listed.root), drives.DriveSource(listed.root)});
+  }
+  drives.ScanAsked();
   host.ExpectRows(listedDrives.size() + 1);  // and the sum row
   for (ListedDrive& listed : listedDrives) {
-    const std::string& root = listed.root;
+    DriveIdentity& identity = identities[static_cast<std::size_t>(row)];
     const DriveAnswers& drive = listed.answers;
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
@@ -148,7 +154,6 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     const VolumeTexts noVolume;
     const VolumeTexts& volume = drive.volume ? *drive.volume : noVolume;
     const DriveFigures figures = drive.counts ? ComputeDriveFigures(*drive.counts) : DriveFigures{};
-    DriveIdentity identity{drives.DriveName(root), drives.DriveSource(root)};
     const RowSource source{NameText(drive, volume.label), volume.fileSystem,
                            settings.uncNames == 1 && drive.unc ? *drive.unc : identity.name,
                            drive.counts ? &figures : nullptr};

@@ -300,6 +300,38 @@ TEST_F(DriveScan, AsksEachDriveEachThingOnceInTheTablesOrder) {
                                  "DrivePathToUnc N:\\"));
 }
 
+// All a scan shows of its drives is asked before its first row, so that a
+// system can let go of what it kept for the asking (the report's mount
+// table) before the rows take their room.
+TEST(DriveScanAsking, EveryNameComesBeforeTheFirstRowAndTheEndOfTheAskingBetween) {
+  std::vector<std::string> order;
+  struct Drives : FakeDriveQueries {
+    std::vector<std::string>* order;
+    std::string DriveName(const std::string& root) override {
+      order->push_back("name " + root);
+      return FakeDriveQueries::DriveName(root);
+    }
+    void ScanAsked() override { order->push_back("asked"); }
+  } drives;
+  drives.order = &order;
+  struct Host : FakeScanHost {
+    std::vector<std::string>* order;
+    void InsertRow(int row, const std::string& name, DriveImage image) override {
+      order->push_back("row " + std::to_string(row));
+      FakeScanHost::InsertRow(row, name, image);
+    }
+  } host;
+  host.order = &order;
+  drives.drives['C'] = {kDriveFixed, Megabytes(10, 5), "", "NTFS"};
+  drives.drives['D'] = {kDriveFixed, Megabytes(20, 5), "", "NTFS"};
+  UsageTotals totals;
+  RunDriveScan(drives, host, AppSettings{}, totals);
+  EXPECT_THAT(order, ElementsAre("name C:\\", "name D:\\", "asked", "row 0", "row 1", "row 2"));
+  ASSERT_EQ(host.rows.size(), 3u);
+  EXPECT_EQ(host.rows[0].cells[2], "C:");
+  EXPECT_EQ(host.rows[1].cells[2], "D:");
+}
+
 TEST_F(DriveScan, ALocalDriveIsNeverAskedForAShare) {
   // A local drive that the system would give a share (a device path with a
   // colon reads like host:path) keeps its own name and drive text.
