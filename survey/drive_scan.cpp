@@ -139,8 +139,10 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   std::vector<ListedDrive> listedDrives = WithoutRepeatedSpace(drives.ListDrives(firstDrive));
   std::vector<DriveIdentity> identities;
   identities.reserve(listedDrives.size());
-  for (const ListedDrive& listed : listedDrives) {
+  for (ListedDrive& listed : listedDrives) {
     identities.push_back({drives.DriveName(listed.root), drives.DriveSource(listed.root)});
+    // Not asked by again: its room goes to the next drive's name.
+    std::string().swap(listed.root);
   }
   drives.ScanAsked();
   host.ExpectRows(listedDrives.size() + 1);  // and the sum row
@@ -170,10 +172,8 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
         sums[column] += FigureForSum(figure);
       }
     }
-    // Last: the row's texts point into what is handed over. What is left of
-    // the drive goes now, so that the next rows' texts take its room.
+    // Last: the row's texts point into what is handed over.
     host.SetDriveOfRow(row, std::move(identity), std::move(listed.answers));
-    listed = {};
     ++row;
   }
 
