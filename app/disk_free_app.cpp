@@ -1,5 +1,6 @@
 #include "app/disk_free_app.h"
 
+#include "platform/win32/leaving_threads.h"
 #include "ui/win32/disk_free_dlg.h"
 
 namespace {
@@ -19,5 +20,7 @@ BOOL CDiskFreeApp::InitInstance() {
   CDiskFreeDlg mainWindow(state, drives, registry);
   m_pMainWnd = &mainWindow;
   mainWindow.DoModal();
+  // A worker still ending as the process ends brings it down under Wine.
+  AwaitLeavingThreads();
   return FALSE;
 }

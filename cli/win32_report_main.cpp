@@ -12,6 +12,7 @@
 
 #include "cli/kept_drives.h"
 #include "cli/report_command.h"
+#include "platform/win32/leaving_threads.h"
 #include "platform/win32/path_lookups.h"
 #include "platform/win32/utf8_text.h"
 #include "platform/win32/win32_drive_queries.h"
@@ -164,5 +165,8 @@ int wmain(int argc, wchar_t** argv) {
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   Win32Report platform;
-  return RunReportCommand(argc, pointers.data(), platform);
+  const int status = RunReportCommand(argc, pointers.data(), platform);
+  // A worker still ending as the process ends brings it down under Wine.
+  AwaitLeavingThreads();
+  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win32/leaving_threads.h"
 #include "platform/win32/win32_drive_queries.h"
 
 namespace {
@@ -154,9 +155,8 @@ struct Worker {
   int number;
 };
 
-DWORD WINAPI Work(void* parameter) {
-  const Worker worker = *static_cast<Worker*>(parameter);
-  delete static_cast<Worker*>(parameter);
+// Takes calls until none are left or the scan has closed.
+void Serve(const Worker& worker) {
   Gathering* gathering = worker.gathering;
   Win32DriveQueries queries(gathering->system);
   ::EnterCriticalSection(&gathering->lock);
@@ -206,6 +206,13 @@ DWORD WINAPI Work(void* parameter) {
   }
   ::LeaveCriticalSection(&gathering->lock);
   LetGo(gathering);
+}
+
+DWORD WINAPI Work(void* parameter) {
+  const Worker worker = *static_cast<Worker*>(parameter);
+  delete static_cast<Worker*>(parameter);
+  Serve(worker);
+  LeaveThread();
   return 0;
 }
 

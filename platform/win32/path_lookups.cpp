@@ -1,5 +1,6 @@
 #include "platform/win32/path_lookups.h"
 
+#include "platform/win32/leaving_threads.h"
 #include "platform/win32/utf8_text.h"
 
 namespace {
@@ -65,6 +66,7 @@ struct PathLookups::Lookup {
     }
     ::SetEvent(lookup->done);
     LetGo(lookup);
+    LeaveThread();
     return 0;
   }
 };
