@@ -13,8 +13,10 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/linux/file_text.h"
+#include "platform/linux/mounts/unlistened_binding.h"
 
 namespace {
 
@@ -24,10 +26,17 @@ constexpr int kNamesTried = 4;
 // Waits given up on another's claim before the mount counts as held.
 constexpr int kWaitsTried = 3;
 
-// A name bound but not listening is a run that has just bound it (between
-// its two calls, on a busy machine) or one that never will (another user's):
-// it is looked at again this many times, a moment apart, before the next
-// name is tried.
+// How often a claim of this user's that is being made is looked at again.
+constexpr std::chrono::milliseconds kMakingStep{1};
+
+// Times a name's holder went or began to listen between two looks before
+// the name counts as held: other runs take and give it up at that moment.
+constexpr int kChangesTried = 8;
+
+// Where it cannot be told whose a name bound but not listening is, it is a
+// run that has just bound it (between its two calls, on a busy machine) or
+// one that never will (another user's): it is looked at again this many
+// times, a moment apart, before the next name is tried.
 constexpr int kRefusalsWaited = 20;
 constexpr timespec kRefusalPause = {0, 1'000'000};
 
@@ -205,7 +214,7 @@ void AnswerMarkLookers(int mark) {
 
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,
                       std::chrono::milliseconds releaseWait) {
-  for (int slot = 0, refused = 0, waits = 0; slot < kNamesTried;) {
+  for (int slot = 0, refused = 0, waits = 0, making = 0, changes = 0; slot < kNamesTried;) {
     sockaddr_un address;
     const socklen_t length = ClaimAddress(address, space, ::geteuid(), key, slot);
     const int claim = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -221,11 +230,29 @@ MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::millise
     const int probe = ConnectToHolder(address, length, holder);
     if (probe < 0) {
       if (errno == EAGAIN) return {ClaimOutcome::HeldElsewhere, -1};  // many are asking
-      // Gone meanwhile (then taken at once), or not yet listening.
-      if (++refused % kRefusalsWaited == 0) {
-        ++slot;
-      } else {
-        ::nanosleep(&kRefusalPause, nullptr);
+      // A name bound but not listening is another asker of this user's
+      // between its bind and its listen, which holds the claim within
+      // moments: it is looked at again for as long as a holder is waited
+      // for, and then counts as held; taking another name would make two
+      // holders. Another user's is not ours to trust.
+      switch (UnlistenedBindingOf(address, length)) {
+        case UnlistenedBinding::ThisUser:
+          if (++making > releaseWait / kMakingStep) return {ClaimOutcome::HeldElsewhere, -1};
+          std::this_thread::sleep_for(kMakingStep);
+          break;
+        case UnlistenedBinding::AnotherUser:
+          ++slot;
+          break;
+        case UnlistenedBinding::None:  // it listens now, or went
+          if (++changes == kChangesTried) return {ClaimOutcome::HeldElsewhere, -1};
+          break;
+        case UnlistenedBinding::Unknown:
+          if (++refused % kRefusalsWaited == 0) {
+            ++slot;
+          } else {
+            ::nanosleep(&kRefusalPause, nullptr);
+          }
+          break;
       }
       continue;
     }

@@ -30,10 +30,11 @@ struct MountClaim {
 // test's own). A claim that another user holds is not trusted: a name of its
 // own is tried instead, a few at most. A claim of this user's is waited for
 // up to `releaseWait`, a few times at most: a call on a mount that answers
-// gives it up within moments, and is then taken. A claim held longer than
-// `lostAfter` by an asker of this program is a call its server lost: that
-// asker is ended, so that a later run asks the mount again, and the mount
-// counts as held this time.
+// gives it up within moments, and is then taken; one still being taken (its
+// name bound, not listened on yet) is waited for as long, and then counts as
+// held too. A claim held longer than `lostAfter` by an asker of this program
+// is a call its server lost: that asker is ended, so that a later run asks
+// the mount again, and the mount counts as held this time.
 MountClaim ClaimMount(const char* space, std::uint64_t key, std::chrono::milliseconds lostAfter,
                       std::chrono::milliseconds releaseWait = {});
 

@@ -703,7 +703,7 @@ TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
 
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to claim as another user";
   // Another user takes this user's first name of the claim and keeps it,
-  // listening or not (a name only bound is waited for a moment).
+  // listening on it or not.
   for (const bool listens : {true, false}) {
     const pid_t stranger = ::fork();
     if (stranger == 0) {
@@ -726,6 +726,28 @@ TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
     ::kill(stranger, SIGKILL);
     ::waitpid(stranger, nullptr, 0);
   }
+}
+
+// A claim of this user's being taken (its name bound but not listened on
+// yet, as between an asker's bind and its listen) is held: a run that waits
+// for it, or not, takes no other name of it, which would make two holders
+// and leave two askers stuck on a dead mount. Once listened on, it is held
+// as any; once given up, it is taken.
+TEST(MountClaim, AClaimBeingTakenIsHeld) {
+  const std::string space = OwnClaims();
+  sockaddr_un address;
+  const socklen_t length = ClaimAddress(address, space.c_str(), ::geteuid(), 21, 0);
+  const int making = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::bind(making, reinterpret_cast<sockaddr*>(&address), length), 0);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 21), ClaimOutcome::HeldElsewhere);
+  const MountClaim waited =
+      ClaimMount(space.c_str(), 21, std::chrono::minutes(1), kClaimReleaseWait);
+  EXPECT_EQ(waited.outcome, ClaimOutcome::HeldElsewhere);
+  if (waited.descriptor >= 0) ::close(waited.descriptor);
+  ASSERT_EQ(::listen(making, 8), 0);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 21), ClaimOutcome::HeldElsewhere);
+  ::close(making);
+  EXPECT_EQ(OutcomeOfAnotherRun(space, 21), ClaimOutcome::Taken);
 }
 
 }  // namespace
