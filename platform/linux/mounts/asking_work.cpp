@@ -126,12 +126,16 @@ MountClaim ClaimFirst(Work& work, std::uint64_t key) {
   return taken;
 }
 
-// Before a call on `key`: claims it first when it may stall or late claims
-// are marked, and otherwise leaves it to be claimed late, once overdue.
+// Before a call on `key`: claims it first when it may stall, when it looks
+// a path up or when late claims are marked, and otherwise leaves it to be
+// claimed late, once overdue. A lookup that comes to a name another run's
+// lookup still waits on waits behind it where no signal reaches it (the
+// kernel's wait for a lookup in progress): its asker could not end once it
+// found the call another run's, and would stay stuck beside that run's.
 // False when another asker holds it: then the call is not made.
-bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key) {
+bool BeginCall(Work& work, Worker& worker, std::uint32_t asks, std::uint64_t key, bool looksUp) {
   const bool claims = work.claims != nullptr && key != 0;
-  const bool first = claims && ((asks & kClaimFirst) != 0 || work.claimEvery);
+  const bool first = claims && ((asks & kClaimFirst) != 0 || looksUp || work.claimEvery);
   worker.lateKey.store(claims && !first ? key : 0);
   worker.marks.store(claims && (asks & kClaimFirst) == 0);
   worker.claiming.store(first);
@@ -165,7 +169,7 @@ void Ask(Work& work, Worker& worker, std::uint32_t index) {
   if (PastTheDeadline(work)) return;
   AskingSlot& slot = work.area->Slots()[index];
   StateOf(slot).store(static_cast<std::uint32_t>(SlotState::Asking));
-  if (!BeginCall(work, worker, slot.asks, slot.claimKey)) {
+  if (!BeginCall(work, worker, slot.asks, slot.claimKey, (slot.asks & kResolve) != 0)) {
     StateOf(slot).store(static_cast<std::uint32_t>(SlotState::HeldElsewhere),
                         std::memory_order_release);
     return;
@@ -229,7 +233,7 @@ void ReadTheFile(Work& work, Worker& worker) {
   TextRecord record;
   std::vector<char> text;
   if (PastTheDeadline(work)) return;
-  if (!BeginCall(work, worker, area.textAsks, area.textClaimKey)) {
+  if (!BeginCall(work, worker, area.textAsks, area.textClaimKey, true)) {
     record.error = kTextHeldElsewhere;
   } else if (area.textRewrite != 0) {
     const std::string outcome =

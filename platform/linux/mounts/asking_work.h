@@ -22,8 +22,9 @@ using FileRewrite = std::function<std::string(const char* path, const char* requ
 // them, under a watchdog thread), and a shared thread
 // whose call takes longer than a moment is left to it while a new one goes
 // on with the rest. A mount (and the file) is claimed (mount_claim.h) before
-// it is asked when it may stall or late claims are marked, and when its call
-// is overdue otherwise. The answers go into the slots as they come; when a
+// it is asked when it may stall, when its call looks a path up (a path to
+// resolve, the file) or late claims are marked, and when its call is overdue
+// otherwise. The answers go into the slots as they come; when a
 // thread cannot be made, the flag says so and the mounts no thread took stay
 // Waiting. `paths` holds each slot's path where the area holds none of them
 // (an asker forked from its caller, which sees the caller's memory); null:

@@ -43,7 +43,8 @@ struct AskedMount {
   // that mount's file system.
   bool resolve = false;
   // Names the claim on the mount (mount_claim.h), taken before it is asked
-  // when it may stall, and when its call is overdue otherwise; 0 for none.
+  // when it may stall or is a path to resolve, and when its call is overdue
+  // otherwise; 0 for none.
   std::uint64_t claimKey = 0;
 };
 

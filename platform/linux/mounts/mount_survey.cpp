@@ -29,10 +29,11 @@ CandidateOfDevice CandidatesByDevice(const std::vector<CandidateMount>& candidat
 
 // The lookup of a path whose text lies on `on` (null: on no mount known).
 // It is a call on the file system there, as the table's call on the mount
-// listed for it is (a bind's too): it has that mount's claim and is taken as
-// that mount's call is, so that the two leave one asker between them, and a
-// lookup claimed late marks it as such a call does. Where no mount is listed
-// for it, it has a claim of its own, taken first.
+// listed for it is (a bind's too): it has that mount's claim, so that the two
+// leave one asker between them, and is claimed before it is made (as every
+// lookup is), marking it where that mount is not known to stall as a call
+// claimed late does. Where no mount is listed for it, it has a claim of its
+// own, taken first.
 AskedMount LookupOn(const char* path, const MountEntry* on, const CandidateOfDevice& listed) {
   if (on == nullptr) return {path, true, true, 0};
   const auto candidate = on->device != 0 ? listed.find(on->device) : listed.end();

@@ -397,6 +397,43 @@ TEST_F(LinuxScan, AMountWhoseCallStillWaitsIsNotAskedAgain) {
   EXPECT_EQ(asked.Count("/home/anna/nfs"), 2);
 }
 
+// A lookup (a path to resolve, the file's read) is claimed before it is
+// made, on a mount not known to stall too: a lookup that came to a name
+// another run's lookup still waits on would wait behind it where no signal
+// reaches it, and its asker could not end. While another run holds the
+// mount's claim, neither is made; the mount's own call is, to be claimed
+// once overdue.
+TEST(LinuxAsking, ALookupIsClaimedBeforeItIsMade) {
+  const std::string space = OwnClaims();
+  const MountClaim held = ClaimMount(space.c_str(), 31, std::chrono::minutes(1));
+  ASSERT_EQ(held.outcome, ClaimOutcome::Taken);
+  char folder[] = "/tmp/volarik-lookup-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/registry.reg";
+  std::ofstream(file) << "text";
+  const AskedLog asked;
+  Asking asking;
+  asking.mounts = {{folder, false, true, 31}, {folder, false, false, 31}};
+  asking.file = file;
+  asking.fileClaimKey = 31;
+  AskerOptions options;
+  options.claims = space;
+  options.timeout = std::chrono::seconds(20);
+  options.query = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    *info = Space(4096, 256, 128);
+    return 0;
+  };
+  const AskedMounts answers = AskMountsWithin(asking, options);
+  EXPECT_EQ(answers.answers[0].outcome, MountAnswer::Outcome::NoAnswer);
+  EXPECT_EQ(answers.answers[1].outcome, MountAnswer::Outcome::Answered);
+  EXPECT_EQ(asked.Count(folder), 1);
+  EXPECT_EQ(answers.file.outcome, AskedFile::Outcome::NoAnswer);
+  ::close(held.descriptor);
+  ::unlink(file.c_str());
+  ::rmdir(folder);
+}
+
 // Whatever the number of dead mounts and their types, every mount that
 // answers is shown with its figures, in the first run and every later one;
 // a dead one is asked once: one that may stall is claimed before it is
