@@ -649,33 +649,49 @@ TEST(LinuxAsking, TheMarkStaysWhileAnyAskerHoldsALateClaim) {
   EXPECT_TRUE(waitFor([&space] { return !LateClaimsMarked(space.c_str()); }));
 }
 
+// A process of another user that holds the abstract name `address`,
+// listening on it or not, until it is killed; -1 where it could not.
+pid_t StrangerHolding(const sockaddr_un& address, socklen_t length, bool listens) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t stranger = ::fork();
+  if (stranger == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
+    const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    const bool bound = ::bind(planted, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                       (!listens || ::listen(planted, 8) == 0);
+    (void)!::write(ready[1], bound ? "y" : "n", 1);
+    ::pause();
+    _exit(0);
+  }
+  ::close(ready[1]);
+  char planted = 0;
+  (void)!::read(ready[0], &planted, 1);
+  ::close(ready[0]);
+  if (planted == 'y') return stranger;
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
+  return -1;
+}
+
+void EndStranger(pid_t stranger) {
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
+}
+
 // Another user's process on the mark's first name, listening or not, takes
 // it from no one: this user's askers hold it under another.
 TEST(MountClaim, AnotherUsersMarkIsPassedOver) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to hold a name as another user";
   const std::string space = OwnClaims();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int length =
+      std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "%s/0/late", space.c_str());
   for (const bool listens : {true, false}) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t stranger = ::fork();
-    if (stranger == 0) {
-      if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      const int length = std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1,
-                                       "%s/0/late", space.c_str());
-      const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-      const bool bound =
-          ::bind(planted, reinterpret_cast<sockaddr*>(&address),
-                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)) == 0 &&
-          (!listens || ::listen(planted, 8) == 0);
-      (void)!::write(ready[1], bound ? "y" : "n", 1);
-      ::pause();
-      _exit(0);
-    }
-    char planted = 0;
-    (void)!::read(ready[0], &planted, 1);
-    ASSERT_EQ(planted, 'y') << listens;
+    const pid_t stranger = StrangerHolding(
+        address, static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length), listens);
+    ASSERT_GT(stranger, 0) << listens;
     EXPECT_FALSE(LateClaimsMarked(space.c_str())) << listens;
     const int mark = MarkLateClaims(space.c_str());
     EXPECT_GE(mark, 0) << listens;
@@ -685,10 +701,7 @@ TEST(MountClaim, AnotherUsersMarkIsPassedOver) {
     if (copy >= 0) ::close(copy);
     if (mark >= 0) ::close(mark);
     EXPECT_FALSE(LateClaimsMarked(space.c_str())) << listens;
-    ::kill(stranger, SIGKILL);
-    ::waitpid(stranger, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    EndStranger(stranger);
   }
 }
 
@@ -742,26 +755,14 @@ TEST(MountClaim, OneHolderAtATimeAndNeverAnotherUsers) {
   // Another user takes this user's first name of the claim and keeps it,
   // listening on it or not.
   for (const bool listens : {true, false}) {
-    const pid_t stranger = ::fork();
-    if (stranger == 0) {
-      if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(1);
-      sockaddr_un address;
-      const socklen_t length = ClaimAddress(address, space.c_str(), 0, 9, 0);
-      const int planted = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-      const bool bound = ::bind(planted, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                         (!listens || ::listen(planted, 8) == 0);
-      (void)!::write(ready[1], bound ? "y" : "n", 1);
-      ::pause();
-      _exit(0);
-    }
-    char planted = 0;
-    (void)!::read(ready[0], &planted, 1);
-    ASSERT_EQ(planted, 'y') << listens;
+    sockaddr_un address;
+    const socklen_t length = ClaimAddress(address, space.c_str(), 0, 9, 0);
+    const pid_t stranger = StrangerHolding(address, length, listens);
+    ASSERT_GT(stranger, 0) << listens;
     const MountClaim mine = ClaimMount(space.c_str(), 9, std::chrono::minutes(1));
     EXPECT_EQ(mine.outcome, ClaimOutcome::Taken) << listens;
     ::close(mine.descriptor);
-    ::kill(stranger, SIGKILL);
-    ::waitpid(stranger, nullptr, 0);
+    EndStranger(stranger);
   }
 }
 
