@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -93,6 +94,23 @@ class FileKey : public RegistryKey {
   RegistryValues pending_;
 };
 
+// The user's home as the password file has it; empty where it names none.
+// Read here, not asked of the name service: the report is linked
+// statically, and could load a service's module only from a C library of
+// the very version it was built with.
+std::string HomeInPasswordFile(uid_t user) {
+  std::FILE* file = std::fopen("/etc/passwd", "re");
+  if (file == nullptr) return {};
+  std::string home;
+  while (const passwd* entry = ::fgetpwent(file)) {
+    if (entry->pw_uid != user) continue;
+    if (entry->pw_dir != nullptr) home = entry->pw_dir;
+    break;
+  }
+  std::fclose(file);
+  return home;
+}
+
 }  // namespace
 
 std::string RegistryFile::Unreadable() {
@@ -108,15 +126,11 @@ RegistryFile::RegistryFile(std::string path, TextReader reader, Writer writer)
 std::string RegistryFile::DefaultPath() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   if (config != nullptr && config[0] == '/') return std::string(config) + "/volarik/registry.reg";
-  // Never the current folder: without HOME, the user's home as the system
-  // knows it.
+  // Never the current folder: without HOME, the user's home in the
+  // password file.
   const char* home = std::getenv("HOME");
   std::string base = home != nullptr && home[0] == '/' ? home : "";
-  if (base.empty()) {
-    if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr) {
-      base = user->pw_dir;
-    }
-  }
+  if (base.empty()) base = HomeInPasswordFile(::geteuid());
   return (base.empty() ? std::string("/") : base) + "/.config/volarik/registry.reg";
 }
 
