@@ -40,17 +40,30 @@ constexpr int kChangesTried = 8;
 constexpr int kRefusalsWaited = 20;
 constexpr timespec kRefusalPause = {0, 1'000'000};
 
+int NewProbe() { return ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0); }
+
+enum class Connection {
+  Made,     // to the holder, whose process `holder` is as the kernel gives it
+  Refused,  // no one listens on the name; the probe may try another
+  Spent,    // the probe connected or failed past trying another name
+};
+
+Connection Connect(int probe, const sockaddr_un& address, socklen_t length, ucred& holder) {
+  if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    return errno == ECONNREFUSED ? Connection::Refused : Connection::Spent;
+  }
+  socklen_t size = sizeof(holder);
+  return ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0 ? Connection::Made
+                                                                           : Connection::Spent;
+}
+
 // A connection to the holder of the name, and the process that holds it as
 // the kernel gives it; -1 when it cannot be told (the name went meanwhile,
 // or its queue is full).
 int ConnectToHolder(const sockaddr_un& address, socklen_t length, ucred& holder) {
-  const int probe = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int probe = NewProbe();
   if (probe < 0) return -1;
-  socklen_t size = sizeof(holder);
-  if (::connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
-      ::getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &size) == 0) {
-    return probe;
-  }
+  if (Connect(probe, address, length, holder) == Connection::Made) return probe;
   const int error = errno;
   ::close(probe);
   errno = error;
@@ -145,15 +158,27 @@ socklen_t ClaimAddress(sockaddr_un& address, const char* space, uid_t user, std:
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
+// Every asker looks, so one probe goes from name to name while each refuses
+// it: half the calls of a probe of its own for each name.
 bool LateClaimsMarked(const char* space) {
-  for (int name = 0; name < kMarkNames; ++name) {
-    bool busy = false;
-    const int connection = ConnectToOwnMark(space, name, busy);
-    if (connection >= 0) ::close(connection);
+  int probe = -1;
+  bool marked = false;
+  for (int name = 0; name < kMarkNames && !marked; ++name) {
+    if (probe < 0 && (probe = NewProbe()) < 0) return false;
+    sockaddr_un address;
+    const socklen_t length = MarkAddress(address, space, name);
+    ucred holder{};
+    const Connection connection = Connect(probe, address, length, holder);
     // A full queue: held by one that many have asked.
-    if (connection >= 0 || busy) return true;
+    marked = (connection == Connection::Made && holder.uid == ::geteuid()) ||
+             (connection == Connection::Spent && errno == EAGAIN);
+    if (connection != Connection::Refused) {
+      ::close(probe);
+      probe = -1;
+    }
   }
-  return false;
+  if (probe >= 0) ::close(probe);
+  return marked;
 }
 
 int MarkLateClaims(const char* space) {
