@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   const bool print = QApplication::arguments().contains(QStringLiteral("--print-rows"));
+  // For timing a start to what the user sees, without the cost of a dump.
+  const bool printFilled = QApplication::arguments().contains(QStringLiteral("--print-filled"));
   MessagePrinter messages;
   if (print) application.installEventFilter(&messages);
   ProcessState state;
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
     ReapEndedAskers();
     if (print) PrintRows(window);
   });
+  if (printFilled) window.OnFilledListPainted([] { WriteOut(QStringLiteral("\n")); });
   window.show();
   window.exec();
   return 0;

@@ -1,7 +1,7 @@
 """Times windows from process start to their first empty line on standard
-output (the native window's list filled, or the minimal window shown), or a
-program that prints none to its end (the floor survey), in turns, and reads
-each one's peak resident memory then.
+output (the native window's list filled and painted, or the minimal window
+shown), or a program that prints none to its end (the floor survey), in
+turns, and reads each one's peak resident memory then.
 
     window_start.py ROUNDS NAME COMMAND [NAME COMMAND ...]
 

@@ -1,7 +1,7 @@
 // The floor Qt sets for the native window: a dialog with an empty six-column
 // table and nothing else, built the same way as the program. It prints an
-// empty line once it is shown, as the program's --print-rows does once its
-// list is filled.
+// empty line once it is shown, as the program's --print-filled does once its
+// list has painted the first scan's rows.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>

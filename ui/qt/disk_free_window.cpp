@@ -279,6 +279,7 @@ void DiskFreeWindow::RunDriveScan() {
     rescanPending_ = false;
     QTimer::singleShot(0, this, [this] { RunDriveScan(); });
   }
+  filledUnpainted_ = true;
   if (scanObserver_) scanObserver_();
 }
 
@@ -396,6 +397,11 @@ bool DiskFreeWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == driveList_->viewport() && event->type() == QEvent::Resize) {
     FitSumRowToList();
     FitColumns();
+  }
+  // Told once the painting is done: the call is queued behind it.
+  if (watched == driveList_->viewport() && event->type() == QEvent::Paint && filledUnpainted_) {
+    filledUnpainted_ = false;
+    if (paintedObserver_) QTimer::singleShot(0, this, [this] { paintedObserver_(); });
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -515,6 +521,7 @@ void DiskFreeWindow::SaveColumnWidthsAndWindowSize() {
 
 // The lists show nothing of the table while the scan makes it.
 void DiskFreeWindow::DeleteAllRows() {
+  filledUnpainted_ = false;
   driveRows_.Show({});
   sums_.Show({});
   table_.DeleteAllRows();

@@ -45,6 +45,11 @@ class DiskFreeWindow : public QDialog,
   void RescanSoon();
   // Called after every scan, with the table filled.
   void OnScanFinished(std::function<void()> observer) { scanObserver_ = std::move(observer); }
+  // Called after every scan once the list has painted the scan's rows (what
+  // the user sees), after the painting.
+  void OnFilledListPainted(std::function<void()> observer) {
+    paintedObserver_ = std::move(observer);
+  }
   // Called when the window closes while a scan waits for its drives, with
   // the settings kept: the asking holds the window's thread until its
   // deadline, so the program ends from here rather than after it.
@@ -155,6 +160,9 @@ class DiskFreeWindow : public QDialog,
   // indicator change.
   std::optional<ColumnWidthArray> headerWidths_;
   std::function<void()> scanObserver_;
+  std::function<void()> paintedObserver_;
+  // A scan has filled the list, which has not painted it since.
+  bool filledUnpainted_ = false;
   std::string askerProblem_;
   std::function<void()> closedDuringScan_;
   // Every command but Escape and the close box is dropped during a scan.

@@ -931,6 +931,55 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   EXPECT_EQ(Cell(list, 0, 0), "Alpha");
 }
 
+// Counts the paints of a list that show rows.
+class PaintsWithRows : public QObject {
+ public:
+  explicit PaintsWithRows(QTreeView& list) : list_(list) {
+    list.viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && list_.model()->rowCount() > 0) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QTreeView& list_;
+};
+
+// A scan's list is told of once the list has painted its rows, then only
+// again after the next scan, once painted: never while nothing shows them.
+TEST_F(QtWindows, TheFilledListIsToldOnceItHasPaintedTheRows) {
+  DiskFreeWindow window(state, drives, registry);
+  QTreeView& list = window.DriveList();
+  const PaintsWithRows paints(list);
+  std::vector<int> toldAfterPaints;
+  std::vector<std::string> toldRows;
+  window.OnFilledListPainted([&] {
+    toldAfterPaints.push_back(paints.count);
+    toldRows.push_back(Cell(list, list.model()->rowCount() - 1, 2).toStdString());
+  });
+  ShowAfterItsFirstScan(window);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toldAfterPaints.empty(); }, kGiveUp));
+  EXPECT_GE(toldAfterPaints[0], 1);
+  EXPECT_EQ(toldRows[0], "D:");
+
+  // A scan whose rows the list cannot paint yet is not told of.
+  drives.drives['E'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 1, 2}, "NEW", "vfat");
+  list.viewport()->setUpdatesEnabled(false);
+  const int paintsBefore = paints.count;
+  window.Rescan();
+  ASSERT_EQ(list.model()->rowCount(), 3);
+  QTest::qWait(200);
+  EXPECT_EQ(toldAfterPaints.size(), 1u);
+  list.viewport()->setUpdatesEnabled(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return toldAfterPaints.size() > 1; }, kGiveUp));
+  EXPECT_GT(toldAfterPaints[1], paintsBefore);
+  EXPECT_EQ(toldRows[1], "E:");
+  QTest::qWait(200);
+  EXPECT_EQ(toldAfterPaints.size(), 2u);
+}
+
 // Alt and a letter of each caption presses its button: German and English.
 TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
   struct Case {
