@@ -15,6 +15,16 @@
 
 namespace {
 
+// Free heap memory goes back to the system where there is more of it than
+// the C library itself keeps at the heap's top (its trim threshold, 128 KiB):
+// a trim of less, at a few mounts, costs more than it gives back, in the
+// trim and in the faults that take its pages in again.
+constexpr std::size_t kWorthReturning = 128 * 1024;
+
+void ReturnFreeMemory() {
+  if (::mallinfo2().fordblks > kWorthReturning) ::malloc_trim(0);
+}
+
 // The survey asks the mounts and reads the settings file at once, under one
 // deadline.
 class LinuxReport : public ReportPlatform {
@@ -29,7 +39,7 @@ class LinuxReport : public ReportPlatform {
     drives_.emplace(std::move(options));
     // What the asking needed for a while (the answers, the maps of the
     // mounts kept) goes back to the system before the drives are listed.
-    ::malloc_trim(0);
+    ReturnFreeMemory();
     if (!drives_->Problem().empty()) {
       std::fprintf(stderr, "volarik-report: %s\n", drives_->Problem().c_str());
     }
@@ -51,7 +61,7 @@ class LinuxReport : public ReportPlatform {
   // are new mappings, which would not take the room they leave.
   void ReleaseDrives() override {
     drives_.reset();
-    ::malloc_trim(0);
+    ReturnFreeMemory();
   }
   std::vector<PathFailure> PathFailures() override { return pathFailures_; }
   int Unreadable() const override { return unreadable_; }
