@@ -83,12 +83,14 @@ int main(int argc, char** argv) {
   // the settings file first, for the window's start.
   MountDriveQueries drives({}, RunWhilePainting);
   const std::string settingsPath = RegistryFile::DefaultPath();
-  const std::shared_future<AskedFile> settingsAhead =
-      drives.SurveyAhead(settingsPath, RegistryFile::kLargest);
-  // The toolkit looks in the home folder as it starts: where that does not
-  // answer, it is given a private one of this run, and the settings file
+  // The toolkit looks in the user's folders as it starts: each that does
+  // not answer is a private one of this run for it, and the settings file
   // stays where it is (read by the asker alone, and then not at all).
-  ToolkitHome toolkitHome(settingsPath, [settingsAhead] { return settingsAhead.get(); });
+  ToolkitHome toolkitHome;
+  const MountDriveQueries::Ahead ahead =
+      drives.SurveyAhead(settingsPath, RegistryFile::kLargest, toolkitHome.Folders());
+  const std::shared_future<AskedFile> settingsAhead = ahead.file;
+  toolkitHome.StandInFor(ahead.stalledFolders.get());
   if (!toolkitHome.Said().empty()) {
     std::fprintf(stderr, "volarik: %s\n", toolkitHome.Said().c_str());
   }

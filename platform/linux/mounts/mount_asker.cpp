@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -243,6 +244,10 @@ bool TakeText(std::string& received, AskedFile& file) {
   return true;
 }
 
+// How often a caller that waits for watched mounts looks at their slots:
+// their answers come into the area, not down the pipe.
+constexpr std::chrono::milliseconds kWatchedLook{2};
+
 MountAnswer AnswerOf(const AskingSlot& slot) {
   MountAnswer answer;
   if (static_cast<SlotState>(slot.state) != SlotState::Answered) return answer;
@@ -285,10 +290,26 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
     if (!fileHandedOver) asking.fileTaken(asked.file);
     fileHandedOver = true;
   };
+  bool watchedHandedOver = asking.watched.empty() || !asking.watchedTaken;
+  // Once each has come or cannot come any more (`all`: whatever has come).
+  const auto handOverWatched = [&](AskingHeader* area, bool all) {
+    if (watchedHandedOver) return;
+    std::vector<MountAnswer> answers(asking.watched.size());
+    for (std::size_t i = 0; i < answers.size() && area != nullptr; ++i) {
+      AskingSlot& slot = area->Slots()[asking.watched[i]];
+      const auto state = static_cast<SlotState>(
+          std::atomic_ref<std::uint32_t>(slot.state).load(std::memory_order_acquire));
+      if (!all && state != SlotState::Answered && state != SlotState::HeldElsewhere) return;
+      answers[i] = AnswerOf(slot);
+    }
+    asking.watchedTaken(answers, area != nullptr);
+    watchedHandedOver = true;
+  };
   const auto fail = [&](const char* what, int error) {
     asked.problem = std::string(what) + ": " + std::strerror(error);
     asked.file.error = error;
     handOverFile();
+    handOverWatched(nullptr, true);
     return asked;
   };
   Area area;
@@ -334,10 +355,17 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   bool ended = false;
   char buffer[16384];
   while (!ended) {
+    handOverWatched(area.header, false);
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
+    if (wait.count() <= 0) break;
     pollfd end{ends[0], POLLIN, 0};
-    if (wait.count() <= 0 || ::poll(&end, 1, static_cast<int>(wait.count()) + 1) <= 0) break;
+    const int ready =
+        ::poll(&end, 1,
+               static_cast<int>(watchedHandedOver ? wait.count() + 1
+                                                  : std::min(wait, kWatchedLook).count()));
+    if (ready == 0 && !watchedHandedOver) continue;
+    if (ready <= 0) break;
     const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
@@ -350,6 +378,7 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   }
   ::close(ends[0]);
   handOverFile();
+  handOverWatched(area.header, true);
   std::size_t notAsked = 0;
   for (std::size_t i = 0; i < asking.mounts.size(); ++i) {
     AskingSlot& slot = area.header->Slots()[i];

@@ -77,6 +77,14 @@ struct Asking {
   // mounts may still be asked: for a caller that needs it before their
   // answers.
   std::function<void(const AskedFile& file)> fileTaken;
+  // Mounts (by index) whose answers a caller needs as soon as they are in,
+  // before the others' (the folders a toolkit reads as it starts):
+  // `watchedTaken` is called once with theirs, in this order, as soon as
+  // each has its answer or can get none any more (its call of another run
+  // still waits, or the deadline has passed), and with `asked` false when
+  // no asker could ask them.
+  std::vector<std::size_t> watched;
+  std::function<void(const std::vector<MountAnswer>& answers, bool asked)> watchedTaken;
 };
 
 struct AskerOptions {

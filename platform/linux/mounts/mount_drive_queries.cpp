@@ -4,21 +4,27 @@
 #include <cstdio>
 #include <memory>
 
-std::shared_future<AskedFile> MountDriveQueries::SurveyAhead(const std::string& file,
-                                                             std::uint64_t largestFile) {
+MountDriveQueries::Ahead MountDriveQueries::SurveyAhead(const std::string& file,
+                                                        std::uint64_t largestFile,
+                                                        const std::vector<std::string>& folders) {
   MountSurvey::Options options = options_;
   options.file = file;
   options.largestFile = largestFile;
+  options.folders = folders;
   auto taken = std::make_shared<std::promise<AskedFile>>();
-  std::shared_future<AskedFile> text = taken->get_future().share();
+  auto judged = std::make_shared<std::promise<std::vector<bool>>>();
+  Ahead ahead{taken->get_future().share(), judged->get_future().share()};
   options.fileTaken = [taken](const AskedFile& read) { taken->set_value(read); };
-  // The survey takes the options, and with them the last hold on `taken`:
-  // a survey that ends without the file breaks the promise rather than
+  options.foldersJudged = [judged](const std::vector<bool>& stalled) {
+    judged->set_value(stalled);
+  };
+  // The survey takes the options, and with them the last holds on the
+  // promises: a survey that ends without keeping one breaks it rather than
   // leave its reader waiting.
   ahead_ = std::async(std::launch::async, [options = std::move(options)]() mutable {
     return MountSurvey(std::move(options));
   });
-  return text;
+  return ahead;
 }
 
 std::vector<ListedDrive> MountDriveQueries::ListDrives(int firstDrive) {

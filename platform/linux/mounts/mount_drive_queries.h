@@ -20,11 +20,20 @@ class MountDriveQueries : public DriveQueries {
       AskingRunner runAsking = [](const std::function<void()>& asking) { asking(); })
       : options_(std::move(options)), runAsking_(std::move(runAsking)) {}
 
+  struct Ahead {
+    // The file's text.
+    std::shared_future<AskedFile> file;
+    // Of each folder, whether its file system did not answer
+    // (MountSurvey::Options::foldersJudged).
+    std::shared_future<std::vector<bool>> stalledFolders;
+  };
   // Begins the next scan's reading of the table and asking of the mounts
   // now, so that it runs beside the caller's own start-up; the next scan
   // takes its answers. Its asker reads `file` too (not empty), whose text
-  // comes as soon as it is in, before the mounts' answers.
-  std::shared_future<AskedFile> SurveyAhead(const std::string& file, std::uint64_t largestFile);
+  // comes as soon as it is in, before the mounts' answers, and so does the
+  // verdict on the folders.
+  Ahead SurveyAhead(const std::string& file, std::uint64_t largestFile,
+                    const std::vector<std::string>& folders = {});
 
   std::vector<ListedDrive> ListDrives(int firstDrive) override;
   std::string DriveName(const std::string& root) override;

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/linux/mounts/path_mounts.h"
+#include "platform/linux/mounts/stalled_folders.h"
 #include "survey/drive_type.h"
 
 ClusterCounts CountsOfFileSystem(const MountSpace& space) {
@@ -49,7 +50,9 @@ MountSurvey::MountSurvey(Options options) {
   auto table = ReadMountTable(options.mountTable);
   mountTableRead_ = table.has_value();
   if (!table) {
-    Ask({}, {}, options);  // the file still
+    Asking asking;  // the file, and the folders, still
+    WatchFolders(options.folders, {}, options.foldersJudged, asking);
+    Ask(std::move(asking), {}, options);
     return;
   }
   table_ = std::move(*table);
@@ -70,7 +73,11 @@ MountSurvey::MountSurvey(Options options) {
 
 MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Options& options) {
   const std::vector<CandidateMount> candidates = CandidateMounts(table);
-  std::vector<AskedMount> asked;
+  Asking asking;
+  // Told as soon as may be: the candidates come first among the mounts
+  // asked.
+  WatchFolders(options.folders, candidates, options.foldersJudged, asking);
+  std::vector<AskedMount>& asked = asking.mounts;
   asked.reserve(candidates.size());
   for (const CandidateMount& candidate : candidates) {
     asked.push_back(
@@ -96,7 +103,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
           LookupOn(layer.c_str(), byText != SIZE_MAX ? &table[byText] : nullptr, listed));
     }
   }
-  const AskedMounts answers = Ask(asked, candidates, options);
+  const AskedMounts answers = Ask(std::move(asking), candidates, options);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
@@ -185,7 +192,9 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
     asked.push_back(LookupOn(path.c_str(), byText[p] != SIZE_MAX ? &table[byText[p]] : nullptr,
                              candidateOfDevice));
   }
-  const AskedMounts answers = Ask(asked, candidates, options);
+  Asking asking;
+  asking.mounts = asked;
+  const AskedMounts answers = Ask(std::move(asking), candidates, options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());
   for (std::size_t p = 0; p < asked.size(); ++p) answerOf[p] = &answers.answers[p];
 
@@ -212,11 +221,8 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   return kept;
 }
 
-AskedMounts MountSurvey::Ask(const std::vector<AskedMount>& mounts,
-                             const std::vector<CandidateMount>& candidates,
+AskedMounts MountSurvey::Ask(Asking asking, const std::vector<CandidateMount>& candidates,
                              const Options& options) {
-  Asking asking;
-  asking.mounts = mounts;
   asking.file = options.file;
   asking.largestFile = options.largestFile;
   asking.fileTaken = options.fileTaken;
@@ -377,7 +383,8 @@ std::uint64_t ClaimKeyOf(const MountEntry& mount) {
   return hash;
 }
 
-FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path) {
+const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidates,
+                                     const std::string& path) {
   const CandidateMount* holder = nullptr;
   for (const CandidateMount& candidate : candidates) {
     const std::string& point = candidate.mount->target;
@@ -387,6 +394,11 @@ FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::
       holder = &candidate;
     }
   }
+  return holder;
+}
+
+FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path) {
+  const CandidateMount* holder = CandidateAbove(candidates, path);
   if (holder != nullptr && holder->mayStall) return {ClaimKeyOf(*holder->mount), true};
   std::uint64_t key = holder != nullptr ? ClaimKeyOf(*holder->mount) : kHashStart;
   AddToHash(key, path);

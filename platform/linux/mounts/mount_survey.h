@@ -58,6 +58,12 @@ class MountSurvey : public DriveQueries {
     // one whose lookup does not answer in time is taken by its text, on a
     // mount not answering.
     std::vector<std::string> paths;
+    // Folders of which the caller must know before the survey ends whether
+    // their file systems answer (the ones the window's toolkit reads as it
+    // starts): `foldersJudged` is called once, as soon as that is known
+    // (StalledFolders).
+    std::vector<std::string> folders;
+    std::function<void(const std::vector<bool>& stalled)> foldersJudged;
   };
   // A path that could not be looked up, and the error (errno) of its lookup.
   struct PathError {
@@ -118,8 +124,9 @@ class MountSurvey : public DriveQueries {
   };
   Kept AskEveryMount(const MountTable& table, const Options& options);
   Kept AskPaths(const MountTable& table, const Options& options);
-  AskedMounts Ask(const std::vector<AskedMount>& mounts,
-                  const std::vector<CandidateMount>& candidates, const Options& options);
+  // Asks `asking`'s mounts, and reads the options' file.
+  AskedMounts Ask(Asking asking, const std::vector<CandidateMount>& candidates,
+                  const Options& options);
   // The index of the drive on this mount point; SIZE_MAX for none.
   std::size_t IndexOf(std::string_view mountPoint) const;
 
@@ -154,6 +161,11 @@ struct FileClaim {
   bool mayStall = false;
 };
 FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path);
+
+// The candidate whose mount point is the deepest above the path's text (a
+// path ending in "/" below a mount point's own), or null.
+const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidates,
+                                     const std::string& path);
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"
 // gives "\\server\share\": a network source in the UNC form.

@@ -304,6 +304,80 @@ TEST_F(LinuxScan, TheFileComesWhileAMountsCallStillWaits) {
   std::filesystem::remove(file);
 }
 
+// The folders' verdict comes as soon as their mounts have answered, while
+// another mount's call still waits: that call is let go only once it has
+// come. A folder on a mount that is not known to stall, or on none named,
+// is never stalled; a folder that is a mount point is on that mount.
+TEST_F(LinuxScan, TheFoldersVerdictComesWhileAnotherMountsCallStillWaits) {
+  HeldServer server;
+  MountSurvey::Options options = DesktopOptions();
+  // Generous for a busy machine: the held call is let go only once the
+  // verdict has come.
+  options.timeout = std::chrono::seconds(10);
+  options.statvfs = [&server](const char* path, struct statvfs* info) {
+    if (std::string(path) == "/mnt/share") server.Hold();
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
+  options.folders = {"/home/anna/nfs/", "/home/anna/nfs/.cache/", "/home/anna/", ""};
+  std::vector<std::vector<bool>> judged;
+  options.foldersJudged = [&](const std::vector<bool>& stalled) {
+    judged.push_back(stalled);
+    server.LetGo();
+  };
+  const MountSurvey drives(options);
+  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false, false)));
+  EXPECT_TRUE(drives.SpaceOf("/mnt/share").has_value());
+}
+
+// A folder whose mount does not answer in time is stalled, and so is every
+// folder on it; with no asker to ask, none is.
+TEST_F(LinuxScan, AFolderWhoseMountDoesNotAnswerIsStalled) {
+  HeldServer server;
+  MountSurvey::Options options = DesktopOptions();
+  options.timeout = std::chrono::milliseconds(300);
+  options.statvfs = [&server](const char* path, struct statvfs* info) {
+    if (std::string(path) == "/mnt/share") server.Hold();
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
+  options.folders = {"/mnt/share/", "/home/anna/nfs/", "/mnt/share/anna/.config/", "/tmp/"};
+  std::vector<std::vector<bool>> judged;
+  options.foldersJudged = [&](const std::vector<bool>& stalled) { judged.push_back(stalled); };
+  const MountSurvey drives(options);
+  EXPECT_THAT(judged, ElementsAre(ElementsAre(true, false, true, false)));
+  EXPECT_FALSE(drives.SpaceOf("/mnt/share").has_value());
+
+  judged.clear();
+  options.statvfs = {};
+  options.asker = "/nonexistent/volarik-asker";
+  const MountSurvey without(options);
+  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false, false)));
+}
+
+// Where no folder lies on a mount that may stall, the verdict comes before
+// any mount is asked.
+TEST_F(LinuxScan, FoldersOnMountsThatCannotStallAreJudgedBeforeTheAsking) {
+  const AskedLog asked;
+  MountSurvey::Options options = DesktopOptions();
+  options.statvfs = [&asked](const char* path, struct statvfs* info) {
+    asked.Add(path);
+    *info = Space(4096, 25600, 6400);
+    return 0;
+  };
+  options.folders = {"/home/anna/", "/home/anna/.cache/", "/tmp/"};
+  std::vector<std::vector<bool>> judged;
+  std::size_t askedBefore = SIZE_MAX;
+  options.foldersJudged = [&](const std::vector<bool>& stalled) {
+    judged.push_back(stalled);
+    askedBefore = asked.Lines().size();
+  };
+  const MountSurvey drives(options);
+  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false)));
+  EXPECT_EQ(askedBefore, 0u);
+  EXPECT_FALSE(asked.Lines().empty());
+}
+
 // Storage decides: whatever the source, a mount with blocks is a drive, one
 // without is none; a mount the user may not read (EACCES or EPERM) is left
 // out and counted; a mount point that is not there (a stale entry) is left

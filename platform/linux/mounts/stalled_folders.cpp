@@ -1,0 +1,35 @@
+#include "platform/linux/mounts/stalled_folders.h"
+
+#include "platform/linux/mounts/mount_survey.h"
+
+void WatchFolders(const std::vector<std::string>& folders,
+                  const std::vector<CandidateMount>& candidates,
+                  const std::function<void(const std::vector<bool>& stalled)>& judged,
+                  Asking& asking) {
+  if (!judged) return;
+  // For each folder, the place of its mount among the watched; SIZE_MAX for
+  // one on no mount that may stall.
+  std::vector<std::size_t> watchedAs(folders.size(), SIZE_MAX);
+  for (std::size_t f = 0; f < folders.size(); ++f) {
+    const CandidateMount* holder =
+        folders[f].empty() ? nullptr : CandidateAbove(candidates, folders[f]);
+    if (holder == nullptr || !holder->mayStall) continue;
+    const auto index = static_cast<std::size_t>(holder - candidates.data());
+    std::size_t place = 0;
+    while (place < asking.watched.size() && asking.watched[place] != index) ++place;
+    if (place == asking.watched.size()) asking.watched.push_back(index);
+    watchedAs[f] = place;
+  }
+  if (asking.watched.empty()) {
+    judged(std::vector<bool>(folders.size(), false));
+    return;
+  }
+  asking.watchedTaken = [watchedAs, judged](const std::vector<MountAnswer>& answers, bool asked) {
+    std::vector<bool> stalled(watchedAs.size(), false);
+    for (std::size_t f = 0; f < watchedAs.size() && asked; ++f) {
+      stalled[f] = watchedAs[f] != SIZE_MAX &&
+                   answers[watchedAs[f]].outcome == MountAnswer::Outcome::NoAnswer;
+    }
+    judged(stalled);
+  };
+}
