@@ -136,6 +136,16 @@ class LinuxScan : public testing::Test {
     };
     return options;
   }
+  // The desktop, where every call on `mount` is held by `server`.
+  MountSurvey::Options HoldingOptions(const std::string& mount, const HeldServer& server) {
+    MountSurvey::Options options = DesktopOptions();
+    options.statvfs = [mount, &server](const char* path, struct statvfs* info) {
+      if (path == mount) server.Hold();
+      *info = Space(4096, 25600, 6400);
+      return 0;
+    };
+    return options;
+  }
 
   std::string refused;
   FakeScanHost host;
@@ -273,15 +283,10 @@ TEST_F(LinuxScan, TheFileComesWhileAMountsCallStillWaits) {
   const std::string file = testing::TempDir() + "volarik-read-ahead-" + std::to_string(::getpid());
   std::ofstream(file) << "REGEDIT4\n";
   HeldServer server;
-  MountSurvey::Options options = DesktopOptions();
+  MountSurvey::Options options = HoldingOptions("/home/anna/nfs", server);
   // Generous for a busy machine: the held call is let go only once the file
   // has come.
   options.timeout = std::chrono::seconds(10);
-  options.statvfs = [&server](const char* path, struct statvfs* info) {
-    if (std::string(path) == "/home/anna/nfs") server.Hold();
-    *info = Space(4096, 25600, 6400);
-    return 0;
-  };
   options.file = file;
   std::vector<AskedFile> taken;
   options.fileTaken = [&](const AskedFile& read) {
@@ -304,29 +309,36 @@ TEST_F(LinuxScan, TheFileComesWhileAMountsCallStillWaits) {
   std::filesystem::remove(file);
 }
 
+// The verdicts on the folders a survey is given, as they come; `then` runs
+// after each.
+struct FolderVerdicts {
+  void GiveTo(MountSurvey::Options& options, std::vector<std::string> folders) {
+    options.folders = std::move(folders);
+    options.foldersJudged = [this](const std::vector<bool>& stalled) {
+      judged.push_back(stalled);
+      if (then) then();
+    };
+  }
+
+  std::vector<std::vector<bool>> judged;
+  std::function<void()> then;
+};
+
 // The folders' verdict comes as soon as their mounts have answered, while
 // another mount's call still waits: that call is let go only once it has
 // come. A folder on a mount that is not known to stall, or on none named,
 // is never stalled; a folder that is a mount point is on that mount.
 TEST_F(LinuxScan, TheFoldersVerdictComesWhileAnotherMountsCallStillWaits) {
   HeldServer server;
-  MountSurvey::Options options = DesktopOptions();
+  MountSurvey::Options options = HoldingOptions("/mnt/share", server);
   // Generous for a busy machine: the held call is let go only once the
   // verdict has come.
   options.timeout = std::chrono::seconds(10);
-  options.statvfs = [&server](const char* path, struct statvfs* info) {
-    if (std::string(path) == "/mnt/share") server.Hold();
-    *info = Space(4096, 25600, 6400);
-    return 0;
-  };
-  options.folders = {"/home/anna/nfs/", "/home/anna/nfs/.cache/", "/home/anna/", ""};
-  std::vector<std::vector<bool>> judged;
-  options.foldersJudged = [&](const std::vector<bool>& stalled) {
-    judged.push_back(stalled);
-    server.LetGo();
-  };
+  FolderVerdicts verdicts;
+  verdicts.GiveTo(options, {"/home/anna/nfs/", "/home/anna/nfs/.cache/", "/home/anna/", ""});
+  verdicts.then = [&server] { server.LetGo(); };
   const MountSurvey drives(options);
-  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false, false)));
+  EXPECT_THAT(verdicts.judged, ElementsAre(ElementsAre(false, false, false, false)));
   EXPECT_TRUE(drives.SpaceOf("/mnt/share").has_value());
 }
 
@@ -334,25 +346,19 @@ TEST_F(LinuxScan, TheFoldersVerdictComesWhileAnotherMountsCallStillWaits) {
 // folder on it; with no asker to ask, none is.
 TEST_F(LinuxScan, AFolderWhoseMountDoesNotAnswerIsStalled) {
   HeldServer server;
-  MountSurvey::Options options = DesktopOptions();
+  MountSurvey::Options options = HoldingOptions("/mnt/share", server);
   options.timeout = std::chrono::milliseconds(300);
-  options.statvfs = [&server](const char* path, struct statvfs* info) {
-    if (std::string(path) == "/mnt/share") server.Hold();
-    *info = Space(4096, 25600, 6400);
-    return 0;
-  };
-  options.folders = {"/mnt/share/", "/home/anna/nfs/", "/mnt/share/anna/.config/", "/tmp/"};
-  std::vector<std::vector<bool>> judged;
-  options.foldersJudged = [&](const std::vector<bool>& stalled) { judged.push_back(stalled); };
+  FolderVerdicts verdicts;
+  verdicts.GiveTo(options, {"/mnt/share/", "/home/anna/nfs/", "/mnt/share/anna/.config/", "/tmp/"});
   const MountSurvey drives(options);
-  EXPECT_THAT(judged, ElementsAre(ElementsAre(true, false, true, false)));
+  EXPECT_THAT(verdicts.judged, ElementsAre(ElementsAre(true, false, true, false)));
   EXPECT_FALSE(drives.SpaceOf("/mnt/share").has_value());
 
-  judged.clear();
+  verdicts.judged.clear();
   options.statvfs = {};
   options.asker = "/nonexistent/volarik-asker";
   const MountSurvey without(options);
-  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false, false)));
+  EXPECT_THAT(verdicts.judged, ElementsAre(ElementsAre(false, false, false, false)));
 }
 
 // Where no folder lies on a mount that may stall, the verdict comes before
@@ -365,15 +371,12 @@ TEST_F(LinuxScan, FoldersOnMountsThatCannotStallAreJudgedBeforeTheAsking) {
     *info = Space(4096, 25600, 6400);
     return 0;
   };
-  options.folders = {"/home/anna/", "/home/anna/.cache/", "/tmp/"};
-  std::vector<std::vector<bool>> judged;
+  FolderVerdicts verdicts;
+  verdicts.GiveTo(options, {"/home/anna/", "/home/anna/.cache/", "/tmp/"});
   std::size_t askedBefore = SIZE_MAX;
-  options.foldersJudged = [&](const std::vector<bool>& stalled) {
-    judged.push_back(stalled);
-    askedBefore = asked.Lines().size();
-  };
+  verdicts.then = [&] { askedBefore = asked.Lines().size(); };
   const MountSurvey drives(options);
-  EXPECT_THAT(judged, ElementsAre(ElementsAre(false, false, false)));
+  EXPECT_THAT(verdicts.judged, ElementsAre(ElementsAre(false, false, false)));
   EXPECT_EQ(askedBefore, 0u);
   EXPECT_FALSE(asked.Lines().empty());
 }
