@@ -103,7 +103,9 @@ std::string HomeInPasswordFile(uid_t user) {
   if (file == nullptr) return {};
   std::string home;
   while (const passwd* entry = ::fgetpwent(file)) {
-    if (entry->pw_uid != user) continue;
+    // A name with "+" or "-" brings in or leaves out other sources' users,
+    // its empty numbers read as root's: never the user's own entry.
+    if (entry->pw_uid != user || entry->pw_name[0] == '+' || entry->pw_name[0] == '-') continue;
     if (entry->pw_dir != nullptr) home = entry->pw_dir;
     break;
   }

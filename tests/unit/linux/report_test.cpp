@@ -22,6 +22,7 @@
 
 #include "command_run.h"
 #include "platform/linux/mounts/mount_survey.h"
+#include "platform/linux/registry_file.h"
 #include "private_mounts.h"
 #include "res/volarik_version.h"
 #include "shown_name_cases.h"
@@ -890,6 +891,33 @@ int RunReport() {
 // before it exits: as the reaper of whatever it leaves, this process gets
 // nothing after twenty runs. Needs root for a namespace of only the
 // system's mounts, which all answer.
+// Without HOME, the settings lie in the home of the user's own entry in the
+// password file, not in that of a line that brings in or leaves out other
+// sources' users (a name starting with "+" or "-", whose empty numbers read
+// as root's). Needs root.
+TEST(ReportOnThisMachine, WithoutHomeTheUsersOwnEntryGivesTheHome) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  const auto paths = InPrivateMounts([] {
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string file = "/tmp/volarik-passwd-" + std::to_string(::getpid());
+    std::string paths;
+    for (const char* other : {"+::::::", "+@admins::::::", "-nobody::::::"}) {
+      std::ofstream(file) << other << "\nroot:x:0:0:root:/home/admin:/bin/sh\n";
+      if (::mount(file.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return file;
+      paths += RegistryFile::DefaultPath() + "\n";
+      ::umount("/etc/passwd");
+    }
+    ::unlink(file.c_str());
+    return paths;
+  });
+  if (!paths) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*paths,
+            "/home/admin/.config/volarik/registry.reg\n"
+            "/home/admin/.config/volarik/registry.reg\n"
+            "/home/admin/.config/volarik/registry.reg\n");
+}
+
 TEST(ReportCommand, NoChildOutlivesACleanRun) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
   const auto outcome = InPrivateMounts([] {
