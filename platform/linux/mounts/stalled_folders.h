@@ -13,7 +13,8 @@
 //
 // Has `asking` watch the mounts of `folders` that may stall among
 // `candidates` (the first mounts asked, in their order), and tell `judged`,
-// for each folder, whether it lies on one that did not answer in time or
+// for each folder, whether it lies (its links followed where they lie on
+// mounts that cannot stall) on one that did not answer in time or
 // whose call of another run still waits. A folder elsewhere, an empty one,
 // or every one when no asker could ask, is not stalled; where no folder lies
 // on a mount that may stall, `judged` is called at once. A folder's path
