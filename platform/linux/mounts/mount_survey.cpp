@@ -51,7 +51,7 @@ MountSurvey::MountSurvey(Options options) {
   mountTableRead_ = table.has_value();
   if (!table) {
     Asking asking;  // the file, and the folders, still
-    WatchFolders(options.folders, {}, options.foldersJudged, asking);
+    WatchFolders(options.folders, {}, {}, options.foldersJudged, asking);
     Ask(std::move(asking), {}, options);
     return;
   }
@@ -76,7 +76,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   Asking asking;
   // Told as soon as may be: the candidates come first among the mounts
   // asked.
-  WatchFolders(options.folders, candidates, options.foldersJudged, asking);
+  WatchFolders(options.folders, table, candidates, options.foldersJudged, asking);
   std::vector<AskedMount>& asked = asking.mounts;
   asked.reserve(candidates.size());
   for (const CandidateMount& candidate : candidates) {
