@@ -35,6 +35,14 @@ std::string PlaceOf(const ToolkitFolder& folder, const std::string& home) {
   return home + folder.inHome;
 }
 
+// A new folder of this run's alone in `where`; empty (errno set) where none
+// can be made.
+std::string PrivateFolderIn(const std::string& where) {
+  std::string folder = where + "/volarik-home.XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) return {};
+  return folder;
+}
+
 }  // namespace
 
 ToolkitHome::ToolkitHome() {
@@ -50,9 +58,11 @@ void ToolkitHome::StandInFor(const std::vector<bool>& stalled) {
   for (std::size_t f = 0; f < folders_.size() && f < stalled.size(); ++f) any = any || stalled[f];
   if (!any) return;
   const std::string runtime = Absolute("XDG_RUNTIME_DIR");
-  const std::string where = !runtime.empty() && !stalled[kRuntime] ? runtime : "/tmp";
-  std::string folder = where + "/volarik-home.XXXXXX";
-  if (::mkdtemp(folder.data()) == nullptr) {
+  std::string where = !runtime.empty() && !stalled[kRuntime] ? runtime : "/tmp";
+  std::string folder = PrivateFolderIn(where);
+  // A runtime folder of a session that has ended, or another user's: /tmp.
+  if (folder.empty() && where != "/tmp") folder = PrivateFolderIn(where = "/tmp");
+  if (folder.empty()) {
     said_ = where + ": " + std::strerror(errno) + "; the toolkit reads folders whose file " +
             "system does not answer";
     return;
