@@ -175,6 +175,10 @@ std::vector<bool> VisibleMounts(const MountTable& table, const IndexOfId& indexO
   // Reached: a lookup of the mount point enters the mount. Visible: what it
   // ends on (reached, and no mount stacked on it).
   std::vector<State> reached(table.size(), State::Unknown);
+  // The walk each mount was met in (its start): a parent met in the current
+  // walk is a loop, found without searching the walk (a chain of thousands
+  // listed deepest first made that search quadratic).
+  std::vector<std::size_t> walkOf(table.size(), SIZE_MAX);
   const auto isRoot = [&](std::size_t i) { return parentOf[i] == table.size(); };
   // Whether a mount is stacked on each, found once: its children ask it.
   std::vector<signed char> stacked(table.size(), -1);
@@ -193,7 +197,8 @@ std::vector<bool> VisibleMounts(const MountTable& table, const IndexOfId& indexO
     // Up the tree to a mount already judged or a root, then down again.
     for (std::size_t i = start; reached[i] == State::Unknown;) {
       pending.push_back(i);
-      if (isRoot(i) || std::find(pending.begin(), pending.end(), parentOf[i]) != pending.end()) {
+      walkOf[i] = start;
+      if (isRoot(i) || walkOf[parentOf[i]] == start) {
         reached[i] = State::Visible;
         break;
       }
@@ -245,6 +250,8 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   // down the tree.
   std::vector<signed char> stalls(table.size(), -1);
   std::vector<std::size_t> path;
+  // As in the visibility walk: the walk each mount was met in finds a loop.
+  std::vector<std::size_t> walkOf(table.size(), SIZE_MAX);
   const auto mayStall = [&](std::size_t start) {
     path.clear();
     std::size_t i = start;
@@ -255,14 +262,13 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
         break;
       }
       path.push_back(i);
+      walkOf[i] = start;
       if (IsServedElsewhere(table[i])) {
         stall = true;
         break;
       }
       const std::size_t parent = indexOfId(table[i].parentId);
-      if (parent == SIZE_MAX || std::find(path.begin(), path.end(), parent) != path.end()) {
-        break;
-      }
+      if (parent == SIZE_MAX || walkOf[parent] == start) break;
       i = parent;
     }
     // Each mount on the way stalls when one above it (or it) does.
