@@ -59,7 +59,13 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
                                         [](std::string_view, std::size_t width) { return width; }));
     }
   }
+  // Room for every line at once: grown by doubling, thousands of rows
+  // would be copied and their pages touched twice over.
+  std::size_t lineSize = 2 * (kColumnCount - 1) + 1;
+  for (const std::size_t width : widths) lineSize += width;
   std::string report;
+  report.reserve((table.rows.size() + 3) * lineSize + 64 +
+                 static_cast<std::size_t>(style.barWidth));
   const auto line = [&](const auto& appendCell) {
     for (int column = 0; column < kColumnCount; ++column) {
       if (column > 0) report += "  ";

@@ -193,10 +193,10 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
                              candidateOfDevice));
   }
   Asking asking;
-  asking.mounts = asked;
+  asking.mounts = std::move(asked);
   const AskedMounts answers = Ask(std::move(asking), candidates, options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());
-  for (std::size_t p = 0; p < asked.size(); ++p) answerOf[p] = &answers.answers[p];
+  for (std::size_t p = 0; p < options.paths.size(); ++p) answerOf[p] = &answers.answers[p];
 
   std::map<std::size_t, std::optional<MountSpace>> listed;  // by table index, in table order
   for (std::size_t p = 0; p < options.paths.size(); ++p) {
