@@ -306,15 +306,15 @@ DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const D
   DriveSelection selection;
   selection.drives.reserve(mounts.size());
   const auto pointOf = [&selection](std::size_t d) {
-    return IndexKey{0, selection.drives[d].mount->target};
+    return IndexKey{0, selection.drives[d].target};
   };
   FlatIndex points(mounts.size());
   for (const MountEntry* mount : mounts) {
     if (points.Put({0, mount->target}, selection.drives.size(), false, pointOf) != SIZE_MAX) {
       continue;
     }
-    selection.drives.push_back(
-        {mount, TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
+    selection.drives.push_back({mount->target, mount->source, mount->fileSystemType,
+                                TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
   }
   // The floppies first; a partition of thousands of drives with none would
   // copy all of them for nothing.

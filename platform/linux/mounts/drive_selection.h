@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/linux/mounts/mount_table.h"
@@ -11,9 +12,11 @@
 
 // A mounted file system the user cares about.
 struct LinuxDrive {
-  // In the table it was selected from, which outlives it: a drive holds no
-  // copy of its mount's texts.
-  const MountEntry* mount = nullptr;
+  // Its mount's texts, in the table it was selected from, which outlives it:
+  // a drive holds no copy of them (a survey keeps its drives' texts alone).
+  std::string_view target;
+  std::string_view source;
+  std::string_view fileSystemType;
   std::uint32_t type = 0;  // a DriveTypeCode
   std::string label;
   bool floppy = false;  // shown only with floppies on
@@ -49,7 +52,7 @@ struct CandidateMount {
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
 // Every mount, floppies first, then the rest in their order; one per mount
-// point (the first). The drives point to the mounts given.
+// point (the first). The drives' texts are those of the mounts given.
 DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);
 
 // The candidates that `keep` keeps, in order; the drives point into `table`.

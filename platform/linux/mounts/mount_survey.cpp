@@ -55,20 +55,41 @@ MountSurvey::MountSurvey(Options options) {
     Ask(std::move(asking), {}, options);
     return;
   }
-  table_ = std::move(*table);
-  const Kept kept =
-      options.paths.empty() ? AskEveryMount(table_, options) : AskPaths(table_, options);
-  selection_ = OrderDrives(kept.mounts, options.facts);
-  spaces_.reserve(selection_.drives.size());
-  spaceOf_.reserve(selection_.drives.size());
-  for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
-    const std::string& target = selection_.drives[i].mount->target;
-    const std::optional<MountSpace>* space = kept.SpaceOn(target);
-    spaces_.push_back(space != nullptr ? *space : std::nullopt);
-    const auto spaceOf = kept.spaceOf.find(target);
-    spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
+  {
+    const Kept kept =
+        options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
+    selection_ = OrderDrives(kept.mounts, options.facts);
+    spaces_.reserve(selection_.drives.size());
+    spaceOf_.reserve(selection_.drives.size());
+    for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
+      const std::string_view target = selection_.drives[i].target;
+      const std::optional<MountSpace>* space = kept.SpaceOn(target);
+      spaces_.push_back(space != nullptr ? *space : std::nullopt);
+      const auto spaceOf = kept.spaceOf.find(target);
+      spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
+    }
+    selection_.unreadable = kept.unreadable;
   }
-  selection_.unreadable = kept.unreadable;
+  KeepDriveTexts();
+}
+
+void MountSurvey::KeepDriveTexts() {
+  std::size_t size = 0;
+  for (const LinuxDrive& drive : selection_.drives) {
+    size += drive.target.size() + drive.source.size() + drive.fileSystemType.size();
+  }
+  // Never grown: the views stay where they are put.
+  texts_.reserve(size);
+  const auto keep = [this](std::string_view& text) {
+    const std::size_t at = texts_.size();
+    texts_.insert(texts_.end(), text.begin(), text.end());
+    text = std::string_view(texts_.data() + at, text.size());
+  };
+  for (LinuxDrive& drive : selection_.drives) {
+    keep(drive.target);
+    keep(drive.source);
+    keep(drive.fileSystemType);
+  }
 }
 
 MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Options& options) {
@@ -267,9 +288,9 @@ const std::optional<MountSpace>* MountSurvey::Kept::SpaceOn(std::string_view mou
 std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {
   const std::vector<LinuxDrive>& drives = selection_.drives;
   for (std::size_t i = lastAsked_; i < drives.size() && i <= lastAsked_ + 1; ++i) {
-    if (drives[i].mount->target == mountPoint) return lastAsked_ = i;
+    if (drives[i].target == mountPoint) return lastAsked_ = i;
   }
-  const auto pointOf = [&drives](std::size_t i) { return IndexKey{0, drives[i].mount->target}; };
+  const auto pointOf = [&drives](std::size_t i) { return IndexKey{0, drives[i].target}; };
   if (driveOf_.empty() && !drives.empty()) {
     driveOf_ = FlatIndex(drives.size());
     for (std::size_t i = 0; i < drives.size(); ++i) driveOf_.Put(pointOf(i), i, false, pointOf);
@@ -279,12 +300,12 @@ std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {
   return lastAsked_ = found;
 }
 
-const LinuxDrive* MountSurvey::DriveOf(const std::string& mountPoint) const {
+const LinuxDrive* MountSurvey::DriveOf(std::string_view mountPoint) const {
   const std::size_t index = IndexOf(mountPoint);
   return index != SIZE_MAX ? &selection_.drives[index] : nullptr;
 }
 
-const std::optional<MountSpace>& MountSurvey::SpaceOf(const std::string& mountPoint) const {
+const std::optional<MountSpace>& MountSurvey::SpaceOf(std::string_view mountPoint) const {
   static const std::optional<MountSpace> none;
   const std::size_t index = IndexOf(mountPoint);
   return index != SIZE_MAX ? spaces_[index] : none;
@@ -297,7 +318,7 @@ std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
     const LinuxDrive& drive = selection_.drives[i];
     if (drive.floppy && firstDrive > 1) continue;
     ListedDrive& entry = listed.emplace_back();
-    entry.root = drive.mount->target;
+    entry.root = drive.target;
     entry.spaceOf = spaceOf_[i];
     AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
   }
@@ -326,14 +347,14 @@ bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
   const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
   label = drive->label;
-  fileSystem = drive->mount->fileSystemType;
+  fileSystem = drive->fileSystemType;
   return true;
 }
 
 bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
   const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
-  const auto converted = UncOfSource(drive->mount->source);
+  const auto converted = UncOfSource(std::string(drive->source));
   if (!converted) return false;
   unc = *converted;
   return true;
@@ -341,12 +362,12 @@ bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
 
 std::string MountSurvey::DriveName(const std::string& root) {
   const LinuxDrive* drive = DriveOf(root);
-  return drive != nullptr ? drive->mount->target : root;
+  return drive != nullptr ? std::string(drive->target) : root;
 }
 
 std::string MountSurvey::DriveSource(const std::string& root) {
   const LinuxDrive* drive = DriveOf(root);
-  return drive != nullptr ? drive->mount->source : std::string{};
+  return drive != nullptr ? std::string(drive->source) : std::string{};
 }
 
 namespace {

@@ -75,8 +75,8 @@ class MountSurvey : public DriveQueries {
 
   MountSurvey();
   explicit MountSurvey(Options options);
-  // Moved, never copied: the drives point into its mount table, and are
-  // found by views of their own mount points.
+  // Moved, never copied: the drives' texts are views of its own copy of them,
+  // and the drives are found by views of their own mount points.
   MountSurvey(MountSurvey&&) = default;
   MountSurvey& operator=(MountSurvey&&) = default;
 
@@ -91,9 +91,9 @@ class MountSurvey : public DriveQueries {
   // False when no asker could be had: then no mount was asked at all.
   bool AskerStarted() const { return askerStarted_; }
   // The drive on this mount point, or null.
-  const LinuxDrive* DriveOf(const std::string& mountPoint) const;
+  const LinuxDrive* DriveOf(std::string_view mountPoint) const;
   // The free-space answer of a drive, as the scan got it.
-  const std::optional<MountSpace>& SpaceOf(const std::string& mountPoint) const;
+  const std::optional<MountSpace>& SpaceOf(std::string_view mountPoint) const;
 
   std::vector<ListedDrive> ListDrives(int firstDrive) override;
   bool RootOpens(const std::string& root) override;
@@ -127,11 +127,16 @@ class MountSurvey : public DriveQueries {
   // Asks `asking`'s mounts, and reads the options' file.
   AskedMounts Ask(Asking asking, const std::vector<CandidateMount>& candidates,
                   const Options& options);
+  // Copies the drives' texts out of the mount table into texts_, which
+  // their views show from then on: the table, many times their size, goes.
+  void KeepDriveTexts();
   // The index of the drive on this mount point; SIZE_MAX for none.
   std::size_t IndexOf(std::string_view mountPoint) const;
 
-  MountTable table_;  // the drives' mounts
   DriveSelection selection_;
+  // The drives' texts one after the other: a block of its own, which a move
+  // leaves where it is.
+  std::vector<char> texts_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive
   std::vector<std::string> spaceOf_;               // by drive: ListedDrive::spaceOf

@@ -406,7 +406,7 @@ TEST_F(LinuxScan, StorageDecidesAndUnreadableMountsAreCounted) {
   };
   MountSurvey drives(options);
   std::vector<std::string> listed;
-  for (const LinuxDrive& drive : drives.Selection().drives) listed.push_back(drive.mount->target);
+  for (const LinuxDrive& drive : drives.Selection().drives) listed.emplace_back(drive.target);
   EXPECT_THAT(listed, ElementsAre("/", "/mnt/host", "/home/anna/Private", "/mnt/9p", "/mnt/remote",
                                   "/mnt/remote/sub", "/mnt/remote/sub/disk", "/mnt/layers"));
   EXPECT_FALSE(drives.SpaceOf("/mnt/host").has_value());

@@ -46,7 +46,7 @@ void PrintTo(const Listed& listed, std::ostream* out) {
 std::vector<Listed> ListOf(const DriveSelection& selection) {
   std::vector<Listed> listed;
   for (const LinuxDrive& drive : selection.drives) {
-    listed.push_back({drive.mount->target, drive.type, drive.label});
+    listed.push_back({std::string(drive.target), drive.type, drive.label});
   }
   return listed;
 }
@@ -121,7 +121,7 @@ TEST(SelectDrives, FuseFileSystemsWithStorage) {
   const auto table = ReadMountTable(Fixture("fuse"));
   const DriveSelection selection = SelectDrives(*table, FakeFacts());
   std::vector<std::string> targets;
-  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount->target);
+  for (const LinuxDrive& drive : selection.drives) targets.emplace_back(drive.target);
   EXPECT_THAT(targets,
               ElementsAre("/", "/srv/pool", "/home/anna/vault", "/mnt/bucket", "/media/windows"));
 }
@@ -140,7 +140,7 @@ TEST(SelectDrives, ListsEveryFileSystem) {
   const auto table = ReadMountTable(Fixture("many"));
   const DriveSelection selection = SelectDrives(*table, FakeFacts());
   std::vector<std::string> targets;
-  for (const LinuxDrive& drive : selection.drives) targets.push_back(drive.mount->target);
+  for (const LinuxDrive& drive : selection.drives) targets.emplace_back(drive.target);
   std::vector<std::string> expected = {"/"};
   for (int i = 0; i < 30; ++i) expected.push_back("/mnt/t" + std::to_string(i));
   EXPECT_EQ(targets, expected);
@@ -152,7 +152,7 @@ TEST(SelectDrives, KeepsOnlyWhatTheFilterKeeps) {
     return mount.target != "/media/My Disk";
   });
   ASSERT_EQ(selection.drives.size(), 3u);
-  EXPECT_EQ(selection.drives[1].mount->target, "/mnt/tab\there");
+  EXPECT_EQ(selection.drives[1].target, "/mnt/tab\there");
 }
 
 // After moves of mounts (the switch-root pattern) children stand before

@@ -819,9 +819,9 @@ TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
           MountSurvey drives(SystemSurvey());
           std::string lines;
           for (const LinuxDrive& drive : drives.Selection().drives) {
-            if (drive.mount->target.rfind(root, 0) != 0) continue;
-            lines += drive.mount->target.substr(root.size());
-            const auto& space = drives.SpaceOf(drive.mount->target);
+            if (drive.target.rfind(root, 0) != 0) continue;
+            lines += drive.target.substr(root.size());
+            const auto& space = drives.SpaceOf(drive.target);
             if (space) {
               const ClusterCounts counts = CountsOfFileSystem(*space);
               lines += " table " +
@@ -831,7 +831,7 @@ TEST(ReportOnThisMachine, TotalsAndFreeAgreeWithDf) {
                        std::to_string(TableKilobytes(counts.freeClusters, counts.sectorsPerCluster,
                                                      counts.bytesPerSector));
             }
-            if (const auto df = DfOf(drive.mount->target)) {
+            if (const auto df = DfOf(std::string(drive.target))) {
               lines += " df " + std::to_string(df->sizeKB) + " " + std::to_string(df->availableKB);
             }
             lines += "\n";
@@ -967,7 +967,7 @@ TEST(ReportOnThisMachine, ALostCallIsAskedAgainAfterItsBound) {
     const auto answers = [&options, &point] {
       const MountSurvey survey(options);
       for (const LinuxDrive& drive : survey.Selection().drives) {
-        if (drive.mount->target == point) return survey.SpaceOf(point) ? "yes" : "no";
+        if (drive.target == point) return survey.SpaceOf(point) ? "yes" : "no";
       }
       return "unlisted";
     };
