@@ -145,10 +145,16 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
     std::string().swap(listed.root);
   }
   drives.ScanAsked();
-  host.ExpectRows(listedDrives.size() + 1);  // and the sum row
-  for (ListedDrive& listed : listedDrives) {
+  // Only the answers are needed from here: the listed drives' own room goes
+  // before the rows take theirs (at thousands of drives they would be the
+  // largest block held while the rows are made).
+  std::vector<DriveAnswers> answers;
+  answers.reserve(listedDrives.size());
+  for (ListedDrive& listed : listedDrives) answers.push_back(std::move(listed.answers));
+  std::vector<ListedDrive>().swap(listedDrives);
+  host.ExpectRows(answers.size() + 1);  // and the sum row
+  for (DriveAnswers& drive : answers) {
     DriveIdentity& identity = identities[static_cast<std::size_t>(row)];
-    const DriveAnswers& drive = listed.answers;
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;
 
@@ -173,7 +179,7 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
       }
     }
     // Last: the row's texts point into what is handed over.
-    host.SetDriveOfRow(row, std::move(identity), std::move(listed.answers));
+    host.SetDriveOfRow(row, std::move(identity), std::move(drive));
     ++row;
   }
 
