@@ -17,7 +17,8 @@ AskedMounts AskAboutFile(const std::string& path, std::string rewrite, std::stri
   asking.largestFile = RegistryFile::kLargest;
   asking.rewrite = std::move(rewrite);
   if (const auto table = ReadMountTable()) {
-    const FileClaim claim = FileClaimOf(CandidateMounts(*table), path);
+    const std::vector<CandidateMount> candidates = CandidateMounts(*table);
+    const FileClaim claim = FileClaimOf(LookupHolders(*table, candidates), path);
     asking.fileClaimKey = claim.key;
     asking.fileMayStall = claim.mayStall;
   }

@@ -51,8 +51,9 @@ MountSurvey::MountSurvey(Options options) {
   mountTableRead_ = table.has_value();
   if (!table) {
     Asking asking;  // the file, and the folders, still
-    WatchFolders(options.folders, {}, {}, options.foldersJudged, asking);
-    Ask(std::move(asking), {}, options);
+    const LookupHolders holders({}, {});
+    WatchFolders(options.folders, holders, options.foldersJudged, asking);
+    Ask(std::move(asking), holders, options);
     return;
   }
   {
@@ -94,10 +95,11 @@ void MountSurvey::KeepDriveTexts() {
 
 MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Options& options) {
   const std::vector<CandidateMount> candidates = CandidateMounts(table);
+  const LookupHolders holders(table, candidates);
   Asking asking;
   // Told as soon as may be: the candidates come first among the mounts
   // asked.
-  WatchFolders(options.folders, table, candidates, options.foldersJudged, asking);
+  WatchFolders(options.folders, holders, options.foldersJudged, asking);
   std::vector<AskedMount>& asked = asking.mounts;
   asked.reserve(candidates.size());
   for (const CandidateMount& candidate : candidates) {
@@ -124,7 +126,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
           LookupOn(layer.c_str(), byText != SIZE_MAX ? &table[byText] : nullptr, listed));
     }
   }
-  const AskedMounts answers = Ask(std::move(asking), candidates, options);
+  const AskedMounts answers = Ask(std::move(asking), holders, options);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
@@ -215,7 +217,7 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   }
   Asking asking;
   asking.mounts = std::move(asked);
-  const AskedMounts answers = Ask(std::move(asking), candidates, options);
+  const AskedMounts answers = Ask(std::move(asking), LookupHolders(table, candidates), options);
   std::vector<const MountAnswer*> answerOf(options.paths.size());
   for (std::size_t p = 0; p < options.paths.size(); ++p) answerOf[p] = &answers.answers[p];
 
@@ -242,13 +244,12 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
   return kept;
 }
 
-AskedMounts MountSurvey::Ask(Asking asking, const std::vector<CandidateMount>& candidates,
-                             const Options& options) {
+AskedMounts MountSurvey::Ask(Asking asking, const LookupHolders& holders, const Options& options) {
   asking.file = options.file;
   asking.largestFile = options.largestFile;
   asking.fileTaken = options.fileTaken;
   if (!options.file.empty()) {
-    const FileClaim claim = FileClaimOf(candidates, options.file);
+    const FileClaim claim = FileClaimOf(holders, options.file);
     asking.fileClaimKey = claim.key;
     asking.fileMayStall = claim.mayStall;
   }
@@ -418,11 +419,14 @@ const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidat
   return holder;
 }
 
-FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path) {
-  const CandidateMount* holder = CandidateAbove(candidates, path);
+FileClaim FileClaimOf(const LookupHolders& holders, const std::string& path) {
+  const LookupHolders::Reached reached = holders.Of(path);
+  const CandidateMount* holder =
+      reached.candidate != SIZE_MAX ? &holders.Candidate(reached.candidate) : nullptr;
   if (holder != nullptr && holder->mayStall) return {ClaimKeyOf(*holder->mount), true};
   std::uint64_t key = holder != nullptr ? ClaimKeyOf(*holder->mount) : kHashStart;
-  AddToHash(key, path);
+  // By the path followed: every name of the file has the same claim.
+  AddToHash(key, reached.followed);
   return {key, false};
 }
 

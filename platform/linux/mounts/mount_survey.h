@@ -11,6 +11,7 @@
 
 #include "platform/linux/mounts/drive_selection.h"
 #include "platform/linux/mounts/flat_index.h"
+#include "platform/linux/mounts/lookup_holders.h"
 #include "platform/linux/mounts/mount_asker.h"
 #include "platform/linux/mounts/mount_claim.h"
 #include "survey/drive_queries.h"
@@ -125,8 +126,7 @@ class MountSurvey : public DriveQueries {
   Kept AskEveryMount(const MountTable& table, const Options& options);
   Kept AskPaths(const MountTable& table, const Options& options);
   // Asks `asking`'s mounts, and reads the options' file.
-  AskedMounts Ask(Asking asking, const std::vector<CandidateMount>& candidates,
-                  const Options& options);
+  AskedMounts Ask(Asking asking, const LookupHolders& holders, const Options& options);
   // Copies the drives' texts out of the mount table into texts_, which
   // their views show from then on: the table, many times their size, goes.
   void KeepDriveTexts();
@@ -157,15 +157,15 @@ class MountSurvey : public DriveQueries {
 std::uint64_t ClaimKeyOf(const MountEntry& mount);
 
 // The claim on reading a file, as on a mount's call. On a mount that may
-// stall it is the claim on that mount itself, the deepest whose mount point
-// is above the path's text: the read passes it, so that while a call on it
+// stall it is the claim on the mount its lookup reaches (as `holders` finds
+// it, its links followed): the read passes it, so that while a call on it
 // waits a read would wait too, and one asker holds both. Elsewhere the file
 // has a claim of its own, taken late.
 struct FileClaim {
   std::uint64_t key = 0;
   bool mayStall = false;
 };
-FileClaim FileClaimOf(const std::vector<CandidateMount>& candidates, const std::string& path);
+FileClaim FileClaimOf(const LookupHolders& holders, const std::string& path);
 
 // The candidate whose mount point is the deepest above the path's text (a
 // path ending in "/" below a mount point's own), or null.

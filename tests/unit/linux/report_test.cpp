@@ -442,6 +442,38 @@ TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
+// A home reached through a link onto a server that stopped answering, or
+// on a bind of the server's folder elsewhere, after a run whose home is on
+// the server itself: the settings' read is a call on the server's mount,
+// whose call of the first run still waits, so neither run asks the server
+// anything or leaves an asker of its own; each ends with its table in the
+// default language and says so, naming the settings by its own home.
+TEST(ReportCommand, AHomeThroughALinkOntoADeadServerAddsNoAsker) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const std::string run =
+      "XDG_CONFIG_HOME= timeout 30 " + kReport + " >$d/out$h 2>$d/err$h; echo $? >$d/status$h";
+  std::string said;
+  for (const char* home : {"home/share", "link", "bound"}) {
+    said += " -e \"volarik-report: cannot read the settings: $d/" + std::string(home) +
+            "/.config/volarik/registry.reg: its file system does not answer; the default settings "
+            "are used\"";
+  }
+  const CommandResult result = RunOverFuseMounts(
+      "fuse home answer; mkdir $d/bound && mount --bind $d/home/share $d/bound && "
+      "ln -s $d/home/share $d/link && echo hung >$d/home.mode; h=server; HOME=$d/home/share " +
+      run + "; echo first: $(askers); later; for h in link bound; do HOME=$d/$h " + run +
+      "; done; echo asked: $(asked home); echo left: $(askers); "
+      "echo status: $(cat $d/status* | sort -u); "
+      "echo table: $(cat $d/out* | grep -c \"^belegt \\[\"); "
+      "echo said: $(cat $d/err* | grep -cx" +
+      said + "); echo lines: $(cat $d/err* | wc -l)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {{"first", 1},  {"asked", 0}, {"left", 1},
+                                                {"status", 0}, {"table", 3}, {"said", 3},
+                                                {"lines", 3}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
 // A mount of a type not known to stall whose server stopped answering (its
 // type as the table gives it is not one that may stall): ten runs at once
 // ask it, the first to find its call overdue claims it, the others find the
