@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/linux/folder_removal.h"
 
 namespace {
 
@@ -15,8 +15,9 @@ namespace {
 constexpr char kRemoved = 'r';
 
 // The helper, in a child forked from a process that may have other
-// threads: only calls that are safe there until the exec.
-[[noreturn]] void Help(int end, char* const remove[]) {
+// threads: only calls that are safe there, and no program of the system's
+// (a minimal system has none to remove folders with).
+[[noreturn]] void Help(int end, const char* folder) {
   ::dup2(end, STDIN_FILENO);
   ::close_range(STDOUT_FILENO, ~0U, 0);
   if (::open("/dev/null", O_RDWR) == STDOUT_FILENO) ::dup2(STDOUT_FILENO, STDERR_FILENO);
@@ -31,8 +32,7 @@ constexpr char kRemoved = 'r';
   while ((got = ::read(STDIN_FILENO, &told, 1)) < 0 && errno == EINTR) {
   }
   if (got == 1 && told == kRemoved) ::_exit(0);
-  ::execv(remove[0], remove);
-  ::_exit(127);
+  ::_exit(RemoveFolder(folder) ? 0 : 1);
 }
 
 }  // namespace
@@ -41,15 +41,8 @@ int FolderRemovedAtExit::Start(const std::string& folder) {
   folder_ = folder;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
-  // Made before the fork: the child allocates nothing.
-  char* const remove[] = {const_cast<char*>("/bin/rm"),
-                          const_cast<char*>("-rf"),
-                          const_cast<char*>("--one-file-system"),
-                          const_cast<char*>("--"),
-                          folder_.data(),
-                          nullptr};
   const pid_t helper = ::fork();
-  if (helper == 0) Help(ends[0], remove);
+  if (helper == 0) Help(ends[0], folder_.c_str());
   const int error = helper < 0 ? errno : 0;
   ::close(ends[0]);
   if (helper < 0) {
@@ -63,8 +56,7 @@ int FolderRemovedAtExit::Start(const std::string& folder) {
 
 void FolderRemovedAtExit::RemoveNow() {
   if (!folder_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    RemoveFolder(folder_.c_str());
     folder_.clear();
   }
   if (end_ >= 0) {

@@ -8,7 +8,8 @@
 // ends, a SIGTERM, a SIGKILL or a crash included: a helper process that
 // holds nothing of the caller's but the reading end of a pipe, whose
 // writing end this process alone holds, waits for that end and then
-// removes the folder. A handler of the signal could not: it would wait to
+// removes the folder itself (RemoveFolder), needing no program of the
+// system's. A handler of the signal could not: it would wait to
 // run in a thread stuck in the kernel (a lookup on a dead server), and so
 // keep the process from ending on the signal.
 class FolderRemovedAtExit {
