@@ -12,55 +12,14 @@
 #include <string_view>
 
 #include "platform/linux/file_text.h"
+#include "platform/linux/mounts/mount_text.h"
 
 namespace {
-
-// The kernel writes a space, tab, newline and backslash in a path as an
-// octal escape ("\040").
-std::string Unescaped(std::string_view field) {
-  // Most fields have none: copied whole.
-  if (field.find('\\') == std::string_view::npos) return std::string(field);
-  std::string text;
-  text.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
-        field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
-      text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                (field[i + 3] - '0'));
-      i += 3;
-    } else {
-      text += field[i];
-    }
-  }
-  return text;
-}
 
 int Number(std::string_view field) {
   int value = 0;
   std::from_chars(field.data(), field.data() + field.size(), value);
   return value;
-}
-
-// "lowerdir=/a:/b,upperdir=/c" gives "/c"; without an upper layer, the first
-// lower one, "/a" (a colon in a path is written "\:").
-std::string UnionLayer(std::string_view options) {
-  std::string_view lower;
-  for (std::size_t start = 0; start < options.size();) {
-    std::size_t end = options.find(',', start);
-    if (end == std::string_view::npos) end = options.size();
-    const std::string_view option = options.substr(start, end - start);
-    if (option.substr(0, 9) == "upperdir=") return Unescaped(option.substr(9));
-    if (option.substr(0, 9) == "lowerdir=") lower = option.substr(9);
-    start = end + 1;
-  }
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    if (lower[i] == '\\') {
-      ++i;
-    } else if (lower[i] == ':') {
-      lower = lower.substr(0, i);
-    }
-  }
-  return Unescaped(lower);
 }
 
 // "36 35 98:0 /root /mount/point rw,noatime master:1 - ext3 /dev/sda1 rw":
@@ -90,10 +49,10 @@ bool ParseMountInfoLine(std::string_view line, MountEntry& entry) {
   entry.id = Number(fields[0]);
   entry.parentId = Number(fields[1]);
   entry.device = makedev(Number(device.substr(0, colon)), Number(device.substr(colon + 1)));
-  entry.root = Unescaped(fields[3]);
-  entry.target = Unescaped(fields[4]);
-  entry.fileSystemType = Unescaped(fields[separator]);
-  entry.source = Unescaped(fields[separator + 1]);
+  entry.root = DecodedMountText(fields[3]);
+  entry.target = DecodedMountText(fields[4]);
+  entry.fileSystemType = DecodedMountText(fields[separator]);
+  entry.source = DecodedMountText(fields[separator + 1]);
   if (entry.fileSystemType == "overlay" && count > separator + 2) {
     entry.unionLayer = UnionLayer(fields[separator + 2]);
   }

@@ -215,7 +215,7 @@ TEST(IsNetworkMount, FollowsSourceAndType) {
 }
 
 // A union mount's space is its upper layer's file system's, or without one
-// its top lower layer's.
+// its top lower layer's (whose name may have a colon or a backslash).
 TEST(ReadMountTable, ReadsTheLayerAUnionMountTakesItsSpaceFrom) {
   std::map<std::string, std::string> layers;
   const auto table = ReadMountTable(Fixture("union"));
@@ -227,6 +227,12 @@ TEST(ReadMountTable, ReadsTheLayerAUnionMountTakesItsSpaceFrom) {
   EXPECT_EQ(layers["/srv/readonly"], "/usr");
   EXPECT_EQ(layers["/srv/live"], "/run/upper");
   EXPECT_EQ(layers["/srv/data"], "");
+  const auto escaped = ReadMountTable(Fixture("union-escapes"));
+  ASSERT_TRUE(escaped.has_value());
+  ASSERT_EQ(escaped->size(), 3u);
+  // A lower layer is named as given ("\:" a colon), an upper one as it is.
+  EXPECT_EQ((*escaped)[1].unionLayer, "/srv/a:b\\");
+  EXPECT_EQ((*escaped)[2].unionLayer, "/srv/u:p\\x");
 }
 
 // Lines that straddle the reads of a large table, and a last line without
