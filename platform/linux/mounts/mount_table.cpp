@@ -1,8 +1,10 @@
 #include "platform/linux/mounts/mount_table.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "platform/linux/file_text.h"
+#include "platform/linux/mounts/mount_table_calls.h"
 #include "platform/linux/mounts/mount_text.h"
 
 namespace {
@@ -62,11 +65,21 @@ bool ParseMountInfoLine(std::string_view line, MountEntry& entry) {
 }  // namespace
 
 std::optional<MountTable> ReadMountTable(const std::string& path) {
-  // The kernel's table has no size to read up front: read to its end,
-  // parsing each line as it comes, so that only a partial line is held.
   const int descriptor =
       ::open(path.empty() ? "/proc/self/mountinfo" : path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return std::nullopt;
+  // The kernel's own table, not a file put over it, is asked of the kernel
+  // mount by mount where that is quicker.
+  struct statfs fileSystem {};
+  if (path.empty() && ::fstatfs(descriptor, &fileSystem) == 0 &&
+      fileSystem.f_type == PROC_SUPER_MAGIC && MountCallsAreQuicker()) {
+    if (auto table = ReadMountTableByCalls()) {
+      ::close(descriptor);
+      return table;
+    }
+  }
+  // The kernel's table has no size to read up front: read to its end,
+  // parsing each line as it comes, so that only a partial line is held.
   MountTable entries;
   std::string partial;
   // Each entry is parsed where it stays, and taken back if it is no mount.

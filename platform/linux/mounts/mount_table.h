@@ -32,8 +32,9 @@ using MountTable = std::deque<MountEntry>;
 
 // The mount table in mountinfo form (/proc/self/mountinfo when `path` is
 // empty), read in one pass: at thousands of mounts a general mount library
-// costs several times the kernel's own listing. Nothing when it cannot be
-// read; a line that is no mount is skipped.
+// costs several times the kernel's own listing. The kernel's own table is
+// asked of it mount by mount where that is quicker (ReadMountTableByCalls).
+// Nothing when it cannot be read; a line that is no mount is skipped.
 std::optional<MountTable> ReadMountTable(const std::string& path = {});
 
 // What the mount table does not say about a mount's device. Neither looks

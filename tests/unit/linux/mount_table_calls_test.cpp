@@ -1,0 +1,112 @@
+#include "platform/linux/mounts/mount_table_calls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "command_run.h"
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The lines of the mounts on `folder`, without their ids and devices (which
+// the two readers' tables compare whole).
+std::vector<std::string> LinesOnFolder(const std::string& table, const std::string& folder) {
+  std::vector<std::string> lines;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::size_t start = 0;
+    for (int field = 0; field < 3 && start != std::string::npos; ++field) {
+      start = line.find(' ', start);
+      if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos) continue;
+    const std::string rest = line.substr(start);
+    const std::size_t target = rest.find(' ') + 1;
+    if (rest.compare(target, folder.size() + 1, folder + "/") == 0) {
+      lines.push_back(Replaced(rest, folder + "/", "D/"));
+    }
+  }
+  return lines;
+}
+
+// The live table asked mount by mount is the one its text gives, entry for
+// entry, in a private mount namespace with a mount moved since it was made
+// (its place in the table is its making's), mounts on points with a space, a
+// tab, a newline and a backslash, a source with a space and one empty, a bind
+// of a subfolder whose name has a space, two mounts stacked on one point,
+// union mounts with an upper layer and with lower ones only (one with a
+// colon), and a FUSE mount with its subtype. Needs root, /dev/fuse and fuse3.
+TEST(ReadMountTableByCalls, GivesTheTextTablesEntriesOnHostileMounts) {
+  const std::string fileSystem = VOLARIK_STALLING_FS;
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK) != 0 || fileSystem.empty()) {
+    GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  }
+  char base[] = "/tmp/volarik-calls-XXXXXX";
+  const std::string folder = ::mkdtemp(base);
+  const std::string print = VOLARIK_MOUNT_TABLE_PRINT;
+  const std::string script =
+      kServersEndWithTheScript + "cd " + folder +
+      " && pids= && tab=$(printf \"ta\\tb\") && newline=$(printf \"new\\nline\") && "
+      "mkdir \"sp ace\" \"$tab\" \"$newline\" \"back\\\\slash\" a bind st up low ov ro none live "
+      "from moved && mount -t tmpfs -o size=1m volarik-moved from && "
+      "mount -t tmpfs -o size=1m \"my src\" \"sp ace\" && "
+      "mount -t tmpfs -o size=1m \"x\\\\y\" \"$tab\" && "
+      "mount -t tmpfs -o size=1m volarik-newline \"$newline\" && "
+      "mount -t tmpfs -o size=1m volarik-back \"back\\\\slash\" && "
+      "mount -t tmpfs -o size=1m volarik-a a && mkdir \"a/s b\" && mount --bind \"a/s b\" bind && "
+      "mount -t tmpfs -o size=1m volarik-under st && mount -t tmpfs -o size=1m volarik-over st && "
+      "mount -t tmpfs -o size=2m volarik-up up && mkdir up/u up/w low/l1 low/l:2 && "
+      "mount -t overlay -o \"lowerdir=$PWD/low/l\\:2:$PWD/low/l1,upperdir=$PWD/up/u,"
+      "workdir=$PWD/up/w\" volarik-ov ov && "
+      "mount -t overlay -o \"lowerdir=$PWD/low/l\\:2:$PWD/low/l1\" volarik-ro ro && "
+      "mount -t tmpfs \"\" none && mount --move from moved && echo answer >mode-live || exit 1; " +
+      fileSystem +
+      " $PWD/mode-live $PWD/live >/dev/null 2>&1 & pids=\"$pids $!\"; "
+      "for t in $(seq 300); do grep -q \" $PWD/live \" /proc/self/mountinfo && break; sleep 0.1; "
+      "done; " +
+      print + " calls >calls; echo $? >calls.status; " + print +
+      " text >text; kill -9 $pids; umount -l live; umount ro ov st st bind a none moved; "
+      "umount up \"sp ace\" \"$tab\" \"$newline\" \"back\\\\slash\" && echo unmounted";
+  const CommandResult result =
+      RunShell(std::string(VOLARIK_PRIVATE_MOUNTS) + " --keep " + print + " --keep " + fileSystem +
+               " sh -c '" + Replaced(script, "'", "'\\''") + "' 2>&1");
+  const std::string status = FileText(folder + "/calls.status");
+  const std::string calls = FileText(folder + "/calls");
+  const std::string text = FileText(folder + "/text");
+  std::filesystem::remove_all(folder);
+  if (result.status == 77) GTEST_SKIP() << result.output;
+  if (status == "2\n") GTEST_SKIP() << "the kernel's mount calls give no table here";
+  EXPECT_EQ(result.output, "unmounted\n");
+  EXPECT_EQ(status, "0\n");
+  EXPECT_EQ(calls, text);
+  EXPECT_THAT(LinesOnFolder(calls, folder),
+              testing::ElementsAre(
+                  "/ D/moved tmpfs volarik-moved ", "/ D/sp\\x20ace tmpfs my\\x20src ",
+                  "/ D/ta\\x09b tmpfs x\\x5cy ", "/ D/new\\x0aline tmpfs volarik-newline ",
+                  "/ D/back\\x5cslash tmpfs volarik-back ", "/ D/a tmpfs volarik-a ",
+                  "/s\\x20b D/bind tmpfs volarik-a ", "/ D/st tmpfs volarik-under ",
+                  "/ D/st tmpfs volarik-over ", "/ D/up tmpfs volarik-up ",
+                  "/ D/ov overlay volarik-ov D/up/u", "/ D/ro overlay volarik-ro D/low/l:2",
+                  "/ D/none tmpfs  ", "/ D/live fuse.stalling_fs stalling_fs "));
+}
+
+}  // namespace
