@@ -1,13 +1,13 @@
-// Prints the live mount table as one of its two readers reads it, a line an
-// entry: id, parent id, device, root, mount point, type, source and union
-// layer, each byte below "!", DEL and backslash of a field as "\xNN":
-//   mount_table_print calls|text
+// Prints the live mount table as one of its two readers reads it, or as the
+// survey reads it (live), a line an entry: id, parent id, device, root, mount
+// point, type, source and union layer, each byte below "!", DEL and
+// backslash of a field as "\xNN":
+//   mount_table_print calls|text|live
 // Exit status 2 where the kernel's mount calls give no table, 1 where the
-// text cannot be read.
+// table cannot be read.
 #include <sys/sysmacros.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "platform/linux/mounts/mount_table_calls.h"
@@ -32,12 +32,15 @@ std::string Shown(const std::string& field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool calls = argc == 2 && std::strcmp(argv[1], "calls") == 0;
-  if (!calls && !(argc == 2 && std::strcmp(argv[1], "text") == 0)) {
-    std::fputs("usage: mount_table_print calls|text\n", stderr);
+  const std::string reader = argc == 2 ? argv[1] : "";
+  if (reader != "calls" && reader != "text" && reader != "live") {
+    std::fputs("usage: mount_table_print calls|text|live\n", stderr);
     return 64;
   }
-  const auto table = calls ? ReadMountTableByCalls() : ReadMountTable("/proc/self/mountinfo");
+  const bool calls = reader == "calls";
+  const auto table = calls              ? ReadMountTableByCalls()
+                     : reader == "text" ? ReadMountTable("/proc/self/mountinfo")
+                                        : ReadMountTable();
   if (!table) return calls ? 2 : 1;
   for (const MountEntry& entry : *table) {
     std::printf("%d %d %u:%u %s %s %s %s %s\n", entry.id, entry.parentId, major(entry.device),
