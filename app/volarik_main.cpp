@@ -19,6 +19,7 @@
 #include "platform/linux/toolkit_home.h"
 #include "ui/qt/disk_free_window.h"
 #include "ui/qt/ended_children_watch.h"
+#include "ui/qt/font_configuration_ahead.h"
 #include "ui/qt/mount_table_watch.h"
 #include "ui/qt/painting_wait.h"
 
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
   if (!toolkitHome.Said().empty()) {
     std::fprintf(stderr, "volarik: %s\n", toolkitHome.Said().c_str());
   }
+  // Loaded beside the toolkit's start, in the folders it is to see.
+  FontConfigurationAhead fonts;
   QApplication application(argc, argv);
   const bool print = QApplication::arguments().contains(QStringLiteral("--print-rows"));
   // For timing a start to what the user sees, without the cost of a dump.
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
   if (asker) {
     registry.ReadAheadUntilWritten([settingsAhead] { return SettingsTextOf(settingsAhead.get()); });
   }
+  // The window measures its texts as it is made.
+  fonts.Wait();
   DiskFreeWindow window(state, drives, registry);
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is
