@@ -120,9 +120,7 @@ int main(int argc, char** argv) {
   if (asker) {
     registry.ReadAheadUntilWritten([settingsAhead] { return SettingsTextOf(settingsAhead.get()); });
   }
-  // The window measures its texts as it is made.
-  fonts.Wait();
-  DiskFreeWindow window(state, drives, registry);
+  DiskFreeWindow window(state, drives, registry, [&fonts] { fonts.Wait(); });
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is
   // written, the askers end by themselves.

@@ -31,13 +31,11 @@
 
 namespace {
 
-QPushButton* PlacedButton(QWidget* parent, const char* caption, const DialogUnitsRect& place,
-                          DialogBaseUnits base) {
+QPushButton* NewButton(QWidget* parent, const char* caption) {
   // Enter presses the button that has the focus; the window's default
   // (Ende) only while no button has it.
   auto* button = new QPushButton(FromInterfaceText(caption), parent);
   button->setAutoDefault(true);
-  PlaceInDialog(*button, place, base);
   return button;
 }
 
@@ -91,7 +89,8 @@ ColumnWidthArray HeaderWidths(QHeaderView& header) {
 
 }  // namespace
 
-DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry)
+DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry,
+                               const std::function<void()>& beforeFirstText)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       driveRows_(table_.rows),
@@ -101,16 +100,6 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
       registry_(registry) {
   setWindowTitle(FromInterfaceText(VOLARIK_CAPTION));
   setWindowIcon(ProgramIcon());
-  const DialogBaseUnits base = BaseUnitsOf(font());
-  // Resizable from the template's size up: the list and the bar grow, the
-  // buttons and the status keep to the bottom and the right.
-  SizeDialog(*this, kMainWindowSize, base);
-  templateSize_ = size();
-  setMinimumSize(templateSize_);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setSizeGripEnabled(true);
-  dpi_ = WidthDpiOfFont(base.x);
-
   driveList_ = new QTreeView(this);
   sumRow_ = new QTreeView(this);
   for (QTreeView* view : {driveList_, sumRow_}) {
@@ -126,7 +115,6 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   driveList_->setSelectionMode(QAbstractItemView::SingleSelection);
   driveList_->header()->setSectionsClickable(true);
   driveList_->viewport()->installEventFilter(this);
-  PlaceInDialog(*driveList_, kDriveListPlace, base);
   // One row under the list's, in its columns, that scrolls sideways with it.
   sumRow_->setModel(&sums_);
   sumRow_->setHeaderHidden(true);
@@ -139,21 +127,33 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
   connect(driveList_->horizontalScrollBar(), &QScrollBar::valueChanged,
           sumRow_->horizontalScrollBar(), &QScrollBar::setValue);
   usageFrame_ = new UsageBarFrame(this);
-  PlaceInDialog(*usageFrame_, kUsageFramePlace, base);
-  scanButton_ = PlacedButton(this, "", kScanButtonPlace, base);
-  infoButton_ = PlacedButton(this, "Info", kInfoButtonPlace, base);
-  configButton_ = PlacedButton(this, "Config", kConfigButtonPlace, base);
-  exitButton_ = PlacedButton(this, "", kExitButtonPlace, base);
+  scanButton_ = NewButton(this, "");
+  infoButton_ = NewButton(this, "Info");
+  configButton_ = NewButton(this, "Config");
+  exitButton_ = NewButton(this, "");
   captions_ = {QString(), infoButton_->text(), configButton_->text(), QString()};
   exitButton_->setDefault(true);
   statusText_ = new QLabel(this);
   statusText_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  PlaceInDialog(*statusText_, kStatusTextPlace, base);
 
-  for (QWidget* child : {static_cast<QWidget*>(driveList_), static_cast<QWidget*>(usageFrame_),
-                         static_cast<QWidget*>(scanButton_), static_cast<QWidget*>(infoButton_),
-                         static_cast<QWidget*>(configButton_), static_cast<QWidget*>(exitButton_),
-                         static_cast<QWidget*>(statusText_)}) {
+  // The places follow from the font, measured from here.
+  if (beforeFirstText) beforeFirstText();
+  const DialogBaseUnits base = BaseUnitsOf(font());
+  // Resizable from the template's size up: the list and the bar grow, the
+  // buttons and the status keep to the bottom and the right.
+  SizeDialog(*this, kMainWindowSize, base);
+  templateSize_ = size();
+  setMinimumSize(templateSize_);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setSizeGripEnabled(true);
+  dpi_ = WidthDpiOfFont(base.x);
+  const std::pair<QWidget*, DialogUnitsRect> places[] = {
+      {driveList_, kDriveListPlace},       {usageFrame_, kUsageFramePlace},
+      {scanButton_, kScanButtonPlace},     {infoButton_, kInfoButtonPlace},
+      {configButton_, kConfigButtonPlace}, {exitButton_, kExitButtonPlace},
+      {statusText_, kStatusTextPlace}};
+  for (const auto& [child, place] : places) {
+    PlaceInDialog(*child, place, base);
     templatePlaces_.emplace_back(child, child->geometry());
   }
   // The list's place in the template holds the sum row too.

@@ -32,7 +32,10 @@ class DiskFreeWindow : public QDialog,
                        public ColumnWidthSource,
                        public DiskFreeView {
  public:
-  DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry);
+  // `beforeFirstText` is called before the window measures its first text,
+  // once its pictures and controls are made.
+  DiskFreeWindow(ProcessState& state, DriveQueries& drives, Registry& registry,
+                 const std::function<void()>& beforeFirstText = {});
 
   // Said once the window is up: the program that asks the drives cannot
   // start (its path and why), so that no drive can be measured.

@@ -980,6 +980,35 @@ TEST_F(QtWindows, TheFilledListIsToldOnceItHasPaintedTheRows) {
   EXPECT_EQ(toldAfterPaints.size(), 2u);
 }
 
+// The call before the window's first text finds its controls made and not
+// yet placed; they are placed after it as without it.
+TEST_F(QtWindows, TheCallBeforeTheFirstTextFindsTheControlsMadeAndNotYetPlaced) {
+  int calls = 0;
+  std::vector<QRect> placesThen;
+  DiskFreeWindow window(state, drives, registry, [&] {
+    ++calls;
+    for (QWidget* made : QApplication::topLevelWidgets()) {
+      for (const QPushButton* button : made->findChildren<QPushButton*>()) {
+        placesThen.push_back(button->geometry());
+      }
+    }
+  });
+  DiskFreeWindow without(state, drives, registry);
+  EXPECT_EQ(calls, 1);
+  const QPushButton* const buttons[] = {&window.ScanButton(), &window.InfoButton(),
+                                        &window.ConfigButton(), &window.ExitButton()};
+  const QPushButton* const others[] = {&without.ScanButton(), &without.InfoButton(),
+                                       &without.ConfigButton(), &without.ExitButton()};
+  ASSERT_EQ(placesThen.size(), std::size(buttons));
+  for (std::size_t i = 0; i < std::size(buttons); ++i) {
+    EXPECT_NE(placesThen[i], buttons[i]->geometry()) << i;
+    EXPECT_EQ(buttons[i]->geometry(), others[i]->geometry()) << i;
+  }
+  EXPECT_EQ(window.DriveList().geometry(), without.DriveList().geometry());
+  EXPECT_EQ(window.SumRow().geometry(), without.SumRow().geometry());
+  EXPECT_EQ(window.size(), without.size());
+}
+
 // Alt and a letter of each caption presses its button: German and English.
 TEST_F(QtWindows, AltAndACaptionsLetterPressesItsButton) {
   struct Case {
