@@ -8,6 +8,7 @@
 // the user's folders are the ones the toolkit is to see: it reads them too.
 class FontConfigurationAhead {
  public:
+  // Returns once the loading has begun.
   FontConfigurationAhead();
   FontConfigurationAhead(const FontConfigurationAhead&) = delete;
   FontConfigurationAhead& operator=(const FontConfigurationAhead&) = delete;
