@@ -302,25 +302,40 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   return candidates;
 }
 
-DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts) {
-  DriveSelection selection;
-  selection.drives.reserve(mounts.size());
-  const auto pointOf = [&selection](std::size_t d) {
-    return IndexKey{0, selection.drives[d].target};
-  };
+DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
+                           std::vector<std::size_t>* lastOnPoint) {
+  // By drive in table order, the first and the last of its mounts.
+  std::vector<std::size_t> first;
+  std::vector<std::size_t> last;
+  first.reserve(mounts.size());
+  last.reserve(mounts.size());
+  const auto pointOf = [&](std::size_t d) { return IndexKey{0, mounts[first[d]]->target}; };
   FlatIndex points(mounts.size());
-  for (const MountEntry* mount : mounts) {
-    if (points.Put({0, mount->target}, selection.drives.size(), false, pointOf) != SIZE_MAX) {
+  for (std::size_t k = 0; k < mounts.size(); ++k) {
+    const std::size_t same = points.Put({0, mounts[k]->target}, first.size(), false, pointOf);
+    if (same != SIZE_MAX) {
+      last[same] = k;
       continue;
     }
-    selection.drives.push_back({mount->target, mount->source, mount->fileSystemType,
-                                TypeOf(*mount, facts), facts.label(*mount), IsFloppy(*mount)});
+    first.push_back(k);
+    last.push_back(k);
   }
   // The floppies first; a partition of thousands of drives with none would
-  // copy all of them for nothing.
-  const auto floppy = [](const LinuxDrive& drive) { return drive.floppy; };
-  if (std::any_of(selection.drives.begin(), selection.drives.end(), floppy)) {
-    std::stable_partition(selection.drives.begin(), selection.drives.end(), floppy);
+  // move all of them for nothing.
+  std::vector<std::size_t> order(first.size());
+  for (std::size_t d = 0; d < order.size(); ++d) order[d] = d;
+  const auto floppy = [&](std::size_t d) { return IsFloppy(*mounts[first[d]]); };
+  if (std::any_of(order.begin(), order.end(), floppy)) {
+    std::stable_partition(order.begin(), order.end(), floppy);
+  }
+  DriveSelection selection;
+  selection.drives.reserve(order.size());
+  if (lastOnPoint != nullptr) lastOnPoint->reserve(order.size());
+  for (const std::size_t d : order) {
+    const MountEntry& mount = *mounts[first[d]];
+    selection.drives.push_back({mount.target, mount.source, mount.fileSystemType,
+                                TypeOf(mount, facts), facts.label(mount), IsFloppy(mount)});
+    if (lastOnPoint != nullptr) lastOnPoint->push_back(last[d]);
   }
   return selection;
 }

@@ -52,8 +52,11 @@ struct CandidateMount {
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
 // Every mount, floppies first, then the rest in their order; one per mount
-// point (the first). The drives' texts are those of the mounts given.
-DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);
+// point (the first). The drives' texts are those of the mounts given. When
+// given, `lastOnPoint` gets for each drive the index in `mounts` of the last
+// mount on its point.
+DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
+                           std::vector<std::size_t>* lastOnPoint = nullptr);
 
 // The candidates that `keep` keeps, in order; the drives point into `table`.
 DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,

@@ -59,13 +59,14 @@ MountSurvey::MountSurvey(Options options) {
   {
     const Kept kept =
         options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
-    selection_ = OrderDrives(kept.mounts, options.facts);
+    // A drive's space is that of the last mount kept on its point.
+    std::vector<std::size_t> lastOnPoint;
+    selection_ = OrderDrives(kept.mounts, options.facts, &lastOnPoint);
     spaces_.reserve(selection_.drives.size());
     spaceOf_.reserve(selection_.drives.size());
     for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
       const std::string_view target = selection_.drives[i].target;
-      const std::optional<MountSpace>* space = kept.SpaceOn(target);
-      spaces_.push_back(space != nullptr ? *space : std::nullopt);
+      spaces_.push_back(kept.spaces[lastOnPoint[i]]);
       const auto spaceOf = kept.spaceOf.find(target);
       spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
     }
@@ -154,10 +155,21 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // lookup reached; one whose lookup did not answer is its own, so that its
   // space is shown rather than lost. A union mount answers with its layer's
   // file system's size: one of another size is not the layer's (the layer
-  // lies on a mount covered since, and the lookup reached the cover).
-  const auto sameSize = [&kept](const MountEntry& mount, const MountEntry& holder) {
-    const auto& space = *kept.SpaceOn(mount.target);
-    const auto& holderSpace = *kept.SpaceOn(holder.target);
+  // lies on a mount covered since, and the lookup reached the cover). A
+  // mount point stands for the last mount kept on it, as for a drive; they
+  // are found by their points only where there are union mounts.
+  const auto pointOf = [&kept](std::size_t k) { return IndexKey{0, kept.mounts[k]->target}; };
+  FlatIndex keptOnPoint(layered.empty() ? 0 : kept.mounts.size());
+  for (std::size_t k = 0; k < kept.mounts.size() && !layered.empty(); ++k) {
+    keptOnPoint.Put(pointOf(k), k, true, pointOf);
+  }
+  const auto spaceOn = [&](std::string_view point) -> const std::optional<MountSpace>* {
+    const std::size_t k = keptOnPoint.Find({0, point}, pointOf);
+    return k != SIZE_MAX ? &kept.spaces[k] : nullptr;
+  };
+  const auto sameSize = [&spaceOn](const MountEntry& mount, const MountEntry& holder) {
+    const auto& space = *spaceOn(mount.target);
+    const auto& holderSpace = *spaceOn(holder.target);
     return !space || !holderSpace ||
            (space->fragment == holderSpace->fragment && space->blocks == holderSpace->blocks);
   };
@@ -168,7 +180,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   for (std::size_t k = 0; k < layered.size(); ++k) {
     const MountEntry& mount = *candidates[layered[k]].mount;
     const MountAnswer& answer = answers.answers[candidates.size() + k];
-    if (!answer.mountId || kept.SpaceOn(mount.target) == nullptr) continue;
+    if (!answer.mountId || spaceOn(mount.target) == nullptr) continue;
     const auto reached = mountOfId.find(*answer.mountId);
     if (reached == mountOfId.end()) continue;
     const auto holder = keptOfDevice.find(reached->second->device);
@@ -271,19 +283,14 @@ AskedMounts MountSurvey::Ask(Asking asking, const LookupHolders& holders, const 
   return answers;
 }
 
+MountSurvey::Kept::Kept(std::size_t most) {
+  mounts.reserve(most);
+  spaces.reserve(most);
+}
+
 void MountSurvey::Kept::Keep(const MountEntry* mount, const std::optional<MountSpace>& space) {
   mounts.push_back(mount);
   spaces.push_back(space);
-  byPoint.Put({0, mount->target}, mounts.size() - 1, true, [this](std::size_t k) {
-    return IndexKey{0, mounts[k]->target};
-  });
-}
-
-const std::optional<MountSpace>* MountSurvey::Kept::SpaceOn(std::string_view mountPoint) const {
-  const std::size_t k = byPoint.Find({0, mountPoint}, [this](std::size_t k) {
-    return IndexKey{0, mounts[k]->target};
-  });
-  return k != SIZE_MAX ? &spaces[k] : nullptr;
 }
 
 std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {

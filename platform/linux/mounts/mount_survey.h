@@ -109,15 +109,13 @@ class MountSurvey : public DriveQueries {
  private:
   // The mounts of the table to list, and the answers of their space.
   struct Kept {
-    explicit Kept(std::size_t most) : byPoint(most) {}
-    // Keeps one more of at most `most` mounts, and the answer of its space.
+    // Room for `most` mounts.
+    explicit Kept(std::size_t most);
+    // Keeps one more mount, and the answer of its space.
     void Keep(const MountEntry* mount, const std::optional<MountSpace>& space);
-    // The space of the last mount kept on this point, or null.
-    const std::optional<MountSpace>* SpaceOn(std::string_view mountPoint) const;
 
     std::vector<const MountEntry*> mounts;
     std::vector<std::optional<MountSpace>> spaces;  // by mount
-    FlatIndex byPoint;                              // of the mounts on one point, the last
     // Of a union mount, the mount point of the kept mount whose file system
     // holds its layer; by mount point.
     std::unordered_map<std::string_view, std::string_view> spaceOf;

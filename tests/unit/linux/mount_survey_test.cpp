@@ -29,6 +29,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing::Pair;
 
 std::string Fixture(const std::string& name) {
   return std::string(VOLARIK_FIXTURES) + "/" + name + ".mountinfo";
@@ -191,6 +192,29 @@ TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
   EXPECT_EQ(host.rows[1].cells[2], "/");
   EXPECT_EQ(host.rows[4].cells[2], "\\\\fileserver\\export\\home\\");
   EXPECT_EQ(host.rows[5].cells[2], "\\\\nas\\music\\");
+}
+
+// Each drive its own figures, whatever moves it (the floppy first) or drops
+// a mount before it (one without blocks).
+TEST_F(LinuxScan, EveryDriveShowsItsOwnFigures) {
+  settings.floppies = 1;
+  MountSurvey::Options options = DesktopOptions();
+  options.statvfs = [](const char* path, struct statvfs* info) {
+    const std::map<std::string, std::uint64_t> megabytes = {
+        {"/", 1},          {"/boot/efi", 2},    {"/media/anna/USB STICK", 3}, {"/home/anna/nfs", 4},
+        {"/mnt/share", 5}, {"/media/cdrom", 7}, {"/media/floppy", 8}};
+    const auto size = megabytes.find(path);
+    *info = Space(4096, size != megabytes.end() ? size->second * 256 : 0, 0);
+    return 0;
+  };
+  MountSurvey drives(options);
+  RunDriveScan(drives, host, settings, totals);
+  std::vector<std::pair<std::string, std::string>> figures;
+  for (const auto& row : host.rows) figures.emplace_back(row.cells[2], row.cells[3]);
+  EXPECT_THAT(figures,
+              ElementsAre(Pair("/media/floppy", "8"), Pair("/", "1"), Pair("/boot/efi", "2"),
+                          Pair("/media/anna/USB STICK", "3"), Pair("/home/anna/nfs", "4"),
+                          Pair("/mnt/share", "5"), Pair("/media/cdrom", "7"), Pair("", "30")));
 }
 
 // A device path with a colon reads like host:path, and a "//" source like a
