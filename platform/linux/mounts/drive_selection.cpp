@@ -155,13 +155,32 @@ bool IsNetworkMount(const MountEntry& mount) {
 namespace {
 
 std::vector<bool> VisibleMounts(const MountTable& table, const IndexOfId& indexOfId) {
-  // Each parent's mounts by mount point; of two on one point the later wins.
+  // Each parent's mounts by mount point; of two on one point the later wins,
+  // and covers the earlier.
   const auto placeOf = [&table](std::size_t i) {
     return IndexKey{table[i].parentId, table[i].target};
   };
   FlatIndex children(table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) children.Put(placeOf(i), i, true, placeOf);
+  std::vector<bool> coveredOnPoint(table.size());
+  // And by the length of their points alone: most places looked at (a
+  // mount's own point for mounts on it, a directory above a point) are no
+  // mount's, and are passed without hashing their texts.
+  const auto lengthKey = [](int parentId, std::size_t length) {
+    return IndexKey{static_cast<std::int64_t>(
+                        (std::uint64_t{static_cast<std::uint32_t>(parentId)} << 32) | length),
+                    {}};
+  };
+  const auto lengthOf = [&](std::size_t i) {
+    return lengthKey(table[i].parentId, table[i].target.size());
+  };
+  FlatIndex lengths(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::size_t earlier = children.Put(placeOf(i), i, true, placeOf);
+    if (earlier != SIZE_MAX) coveredOnPoint[earlier] = true;
+    lengths.Put(lengthOf(i), i, false, lengthOf);
+  }
   const auto childOn = [&](int parentId, std::string_view point) {
+    if (lengths.Find(lengthKey(parentId, point.size()), lengthOf) == SIZE_MAX) return SIZE_MAX;
     return children.Find({parentId, point}, placeOf);
   };
   // A root of the table: its parent is not in it, or the walk up comes back.
@@ -215,17 +234,15 @@ std::vector<bool> VisibleMounts(const MountTable& table, const IndexOfId& indexO
         // Stacked on its parent: reached where the parent is, but never on a root.
         enters = !isRoot(parentIndex) && reached[parentIndex] == State::Visible;
       } else {
-        enters = visible(parentIndex);
-        // A sibling on the mount point itself or on a directory between the
-        // parent's mount point and it covers it.
-        for (std::string_view path = mount.target; enters && path != parent.target;) {
-          const std::size_t sibling = childOn(mount.parentId, path);
-          if (sibling != SIZE_MAX && sibling != i) enters = false;
-          if (path == "/") break;
+        enters = visible(parentIndex) && !coveredOnPoint[i];
+        // So does a sibling on a directory between the parent's mount point
+        // and it.
+        for (std::string_view path = mount.target; enters && path != "/";) {
           const std::size_t slash = path.rfind('/');
           if (slash == std::string_view::npos) break;
           path = slash == 0 ? std::string_view("/") : path.substr(0, slash);
-          if (path.size() < parent.target.size()) break;
+          if (path.size() < parent.target.size() || path == parent.target) break;
+          if (childOn(mount.parentId, path) != SIZE_MAX) enters = false;
         }
       }
       reached[i] = enters ? State::Visible : State::Hidden;
