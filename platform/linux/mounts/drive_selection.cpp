@@ -319,41 +319,64 @@ std::vector<CandidateMount> CandidateMounts(const MountTable& table) {
   return candidates;
 }
 
-DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
-                           std::vector<std::size_t>* lastOnPoint) {
-  // By drive in table order, the first and the last of its mounts.
-  std::vector<std::size_t> first;
-  std::vector<std::size_t> last;
-  first.reserve(mounts.size());
-  last.reserve(mounts.size());
-  const auto pointOf = [&](std::size_t d) { return IndexKey{0, mounts[first[d]]->target}; };
+DrivePlan::DrivePlan(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts)
+    : before_(mounts.size()) {
+  drives_.reserve(mounts.size());
+  const auto pointOf = [&mounts](std::size_t k) { return IndexKey{0, mounts[k]->target}; };
   FlatIndex points(mounts.size());
   for (std::size_t k = 0; k < mounts.size(); ++k) {
-    const std::size_t same = points.Put({0, mounts[k]->target}, first.size(), false, pointOf);
-    if (same != SIZE_MAX) {
-      last[same] = k;
+    const MountEntry& mount = *mounts[k];
+    before_[k] = points.Put(pointOf(k), k, true, pointOf);
+    drives_.push_back({mount.target, mount.source, mount.fileSystemType, TypeOf(mount, facts),
+                       facts.label(mount), IsFloppy(mount)});
+  }
+}
+
+DriveSelection DrivePlan::Pick(const std::vector<bool>& kept,
+                               std::vector<std::size_t>& lastOnPoint) {
+  // By mount, its drive, and the last mount kept on its point up to it.
+  std::vector<std::size_t> driveOf(drives_.size(), SIZE_MAX);
+  std::vector<std::size_t> keptUpTo(drives_.size(), SIZE_MAX);
+  // The drives of the first mounts kept on their points go to the front, in
+  // order: at thousands of drives a copy of them would be the largest
+  // moment of the survey.
+  std::size_t count = 0;
+  lastOnPoint.clear();
+  for (std::size_t k = 0; k < drives_.size(); ++k) {
+    const std::size_t earlier = before_[k] != SIZE_MAX ? keptUpTo[before_[k]] : SIZE_MAX;
+    keptUpTo[k] = kept[k] ? k : earlier;
+    if (!kept[k]) continue;
+    if (earlier != SIZE_MAX) {
+      driveOf[k] = driveOf[earlier];
+      lastOnPoint[driveOf[k]] = k;
       continue;
     }
-    first.push_back(k);
-    last.push_back(k);
+    driveOf[k] = count;
+    if (k != count) drives_[count] = std::move(drives_[k]);
+    lastOnPoint.push_back(k);
+    ++count;
   }
-  // The floppies first; a partition of thousands of drives with none would
-  // move all of them for nothing.
-  std::vector<std::size_t> order(first.size());
-  for (std::size_t d = 0; d < order.size(); ++d) order[d] = d;
-  const auto floppy = [&](std::size_t d) { return IsFloppy(*mounts[first[d]]); };
-  if (std::any_of(order.begin(), order.end(), floppy)) {
-    std::stable_partition(order.begin(), order.end(), floppy);
+  drives_.erase(drives_.begin() + static_cast<std::ptrdiff_t>(count), drives_.end());
+  // The floppies first, where there are any.
+  const auto floppy = [](const LinuxDrive& drive) { return drive.floppy; };
+  if (std::any_of(drives_.begin(), drives_.end(), floppy)) {
+    std::vector<std::size_t> order(count);
+    for (std::size_t d = 0; d < count; ++d) order[d] = d;
+    std::stable_partition(order.begin(), order.end(),
+                          [this](std::size_t d) { return drives_[d].floppy; });
+    std::vector<LinuxDrive> drives;
+    std::vector<std::size_t> last;
+    drives.reserve(count);
+    last.reserve(count);
+    for (const std::size_t d : order) {
+      drives.push_back(std::move(drives_[d]));
+      last.push_back(lastOnPoint[d]);
+    }
+    drives_.swap(drives);
+    lastOnPoint.swap(last);
   }
   DriveSelection selection;
-  selection.drives.reserve(order.size());
-  if (lastOnPoint != nullptr) lastOnPoint->reserve(order.size());
-  for (const std::size_t d : order) {
-    const MountEntry& mount = *mounts[first[d]];
-    selection.drives.push_back({mount.target, mount.source, mount.fileSystemType,
-                                TypeOf(mount, facts), facts.label(mount), IsFloppy(mount)});
-    if (lastOnPoint != nullptr) lastOnPoint->push_back(last[d]);
-  }
+  selection.drives = std::move(drives_);
   return selection;
 }
 
@@ -363,5 +386,6 @@ DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,
   for (const CandidateMount& candidate : CandidateMounts(table)) {
     if (!keep || keep(*candidate.mount)) kept.push_back(candidate.mount);
   }
-  return OrderDrives(kept, facts);
+  std::vector<std::size_t> lastOnPoint;
+  return DrivePlan(kept, facts).Pick(std::vector<bool>(kept.size(), true), lastOnPoint);
 }

@@ -51,12 +51,28 @@ struct CandidateMount {
 // device's first mount. None of them is asked anything.
 std::vector<CandidateMount> CandidateMounts(const MountTable& table);
 
-// Every mount, floppies first, then the rest in their order; one per mount
-// point (the first). The drives' texts are those of the mounts given. When
-// given, `lastOnPoint` gets for each drive the index in `mounts` of the last
-// mount on its point.
-DriveSelection OrderDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
-                           std::vector<std::size_t>* lastOnPoint = nullptr);
+// The drives that mounts make, worked out before it is known which of them
+// are kept (while they are asked): each mount's drive, and the mount before
+// it on its point.
+class DrivePlan {
+ public:
+  DrivePlan() = default;
+  // The drives' texts are those of the mounts given.
+  DrivePlan(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts);
+
+  // Each mount's drive, by its index: their views may be set to copies of
+  // their texts.
+  std::vector<LinuxDrive>& Drives() { return drives_; }
+  // Once: the drives of the mounts kept (by index), floppies first, then the
+  // rest in their order; one per mount point (the first kept).
+  // `lastOnPoint` gets for each drive the index of the last mount kept on
+  // its point.
+  DriveSelection Pick(const std::vector<bool>& kept, std::vector<std::size_t>& lastOnPoint);
+
+ private:
+  std::vector<LinuxDrive> drives_;
+  std::vector<std::size_t> before_;  // by mount, the one before it on its point; SIZE_MAX: none
+};
 
 // The candidates that `keep` keeps, in order; the drives point into `table`.
 DriveSelection SelectDrives(const MountTable& table, const DeviceFacts& facts,

@@ -353,9 +353,14 @@ AskedMounts AskMountsWithin(const Asking& asking, const AskerOptions& options) {
   std::string received;
   bool textTaken = asking.file.empty();
   bool ended = false;
+  bool meanwhileDone = !asking.meanwhile;
   char buffer[16384];
   while (!ended) {
     handOverWatched(area.header, false);
+    if (!meanwhileDone && fileHandedOver && watchedHandedOver) {
+      asking.meanwhile();
+      meanwhileDone = true;
+    }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (wait.count() <= 0) break;

@@ -85,6 +85,10 @@ struct Asking {
   // no asker could ask them.
   std::vector<std::size_t> watched;
   std::function<void(const std::vector<MountAnswer>& answers, bool asked)> watchedTaken;
+  // The caller's work that needs no answer, called at most once while the
+  // asker asks, once the file and the watched mounts are handed over: it
+  // takes no time of its own where the asking takes longer.
+  std::function<void()> meanwhile;
 };
 
 struct AskerOptions {

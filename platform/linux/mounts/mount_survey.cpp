@@ -57,11 +57,10 @@ MountSurvey::MountSurvey(Options options) {
     return;
   }
   {
-    const Kept kept =
-        options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
+    Kept kept = options.paths.empty() ? AskEveryMount(*table, options) : AskPaths(*table, options);
     // A drive's space is that of the last mount kept on its point.
     std::vector<std::size_t> lastOnPoint;
-    selection_ = OrderDrives(kept.mounts, options.facts, &lastOnPoint);
+    selection_ = kept.plan.Pick(kept.keep, lastOnPoint);
     spaces_.reserve(selection_.drives.size());
     spaceOf_.reserve(selection_.drives.size());
     for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
@@ -72,12 +71,14 @@ MountSurvey::MountSurvey(Options options) {
     }
     selection_.unreadable = kept.unreadable;
   }
-  KeepDriveTexts();
 }
 
-void MountSurvey::KeepDriveTexts() {
+void MountSurvey::PlanDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
+                             Kept& kept) {
+  kept.plan = DrivePlan(mounts, facts);
+  std::vector<LinuxDrive>& drives = kept.plan.Drives();
   std::size_t size = 0;
-  for (const LinuxDrive& drive : selection_.drives) {
+  for (const LinuxDrive& drive : drives) {
     size += drive.target.size() + drive.source.size() + drive.fileSystemType.size();
   }
   // Never grown: the views stay where they are put.
@@ -87,7 +88,7 @@ void MountSurvey::KeepDriveTexts() {
     texts_.insert(texts_.end(), text.begin(), text.end());
     text = std::string_view(texts_.data() + at, text.size());
   };
-  for (LinuxDrive& drive : selection_.drives) {
+  for (LinuxDrive& drive : drives) {
     keep(drive.target);
     keep(drive.source);
     keep(drive.fileSystemType);
@@ -103,9 +104,12 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   WatchFolders(options.folders, holders, options.foldersJudged, asking);
   std::vector<AskedMount>& asked = asking.mounts;
   asked.reserve(candidates.size());
+  std::vector<const MountEntry*> mounts;
+  mounts.reserve(candidates.size());
   for (const CandidateMount& candidate : candidates) {
     asked.push_back(
         {candidate.mount->target.c_str(), candidate.mayStall, false, ClaimKeyOf(*candidate.mount)});
+    mounts.push_back(candidate.mount);
   }
   // The layer of each union mount is looked up beside them: by its text
   // alone it may seem to lie on a mount that covers the one it is on. A
@@ -127,12 +131,21 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
           LookupOn(layer.c_str(), byText != SIZE_MAX ? &table[byText] : nullptr, listed));
     }
   }
+  // Worked out while the mounts are asked: none of it needs their answers.
+  Kept kept;
+  bool planned = false;
+  asking.meanwhile = [&] {
+    PlanDrives(mounts, options.facts, kept);
+    planned = true;
+  };
   const AskedMounts answers = Ask(std::move(asking), holders, options);
+  if (!planned) PlanDrives(mounts, options.facts, kept);
 
   // A file system without blocks holds no storage, as for df; one the user
   // may not read is left out and counted; a mount point that is not there
   // (a stale entry of the table) is left out, as df does.
-  Kept kept(candidates.size());
+  kept.keep.resize(candidates.size());
+  kept.spaces.resize(candidates.size());
   std::unordered_map<dev_t, const MountEntry*> keptOfDevice;  // for the union mounts
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = &answers.answers[i];
@@ -146,9 +159,8 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
         (answer->error == ENOENT || answer->error == ENOTDIR)) {
       continue;
     }
-    kept.Keep(candidates[i].mount, outcome == MountAnswer::Outcome::Answered
-                                       ? std::optional(answer->space)
-                                       : std::nullopt);
+    kept.keep[i] = true;
+    if (outcome == MountAnswer::Outcome::Answered) kept.spaces[i] = answer->space;
     if (!layered.empty()) keptOfDevice.emplace(candidates[i].mount->device, candidates[i].mount);
   }
   // A union mount's space is that of the kept file system its layer's
@@ -158,10 +170,10 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // lies on a mount covered since, and the lookup reached the cover). A
   // mount point stands for the last mount kept on it, as for a drive; they
   // are found by their points only where there are union mounts.
-  const auto pointOf = [&kept](std::size_t k) { return IndexKey{0, kept.mounts[k]->target}; };
-  FlatIndex keptOnPoint(layered.empty() ? 0 : kept.mounts.size());
-  for (std::size_t k = 0; k < kept.mounts.size() && !layered.empty(); ++k) {
-    keptOnPoint.Put(pointOf(k), k, true, pointOf);
+  const auto pointOf = [&mounts](std::size_t k) { return IndexKey{0, mounts[k]->target}; };
+  FlatIndex keptOnPoint(layered.empty() ? 0 : mounts.size());
+  for (std::size_t k = 0; k < mounts.size() && !layered.empty(); ++k) {
+    if (kept.keep[k]) keptOnPoint.Put(pointOf(k), k, true, pointOf);
   }
   const auto spaceOn = [&](std::string_view point) -> const std::optional<MountSpace>* {
     const std::size_t k = keptOnPoint.Find({0, point}, pointOf);
@@ -251,8 +263,15 @@ MountSurvey::Kept MountSurvey::AskPaths(const MountTable& table, const Options& 
       pathErrors_.push_back({options.paths[p], ETIMEDOUT});
     }
   }
-  Kept kept(listed.size());
-  for (const auto& [index, space] : listed) kept.Keep(&table[index], space);
+  Kept kept;
+  std::vector<const MountEntry*> mounts;
+  mounts.reserve(listed.size());
+  for (const auto& [index, space] : listed) {
+    mounts.push_back(&table[index]);
+    kept.spaces.push_back(space);
+  }
+  PlanDrives(mounts, options.facts, kept);
+  kept.keep.assign(mounts.size(), true);
   return kept;
 }
 
@@ -281,16 +300,6 @@ AskedMounts MountSurvey::Ask(Asking asking, const LookupHolders& holders, const 
   problem_ = answers.problem;
   askerStarted_ = answers.started;
   return answers;
-}
-
-MountSurvey::Kept::Kept(std::size_t most) {
-  mounts.reserve(most);
-  spaces.reserve(most);
-}
-
-void MountSurvey::Kept::Keep(const MountEntry* mount, const std::optional<MountSpace>& space) {
-  mounts.push_back(mount);
-  spaces.push_back(space);
 }
 
 std::size_t MountSurvey::IndexOf(std::string_view mountPoint) const {

@@ -109,13 +109,10 @@ class MountSurvey : public DriveQueries {
  private:
   // The mounts of the table to list, and the answers of their space.
   struct Kept {
-    // Room for `most` mounts.
-    explicit Kept(std::size_t most);
-    // Keeps one more mount, and the answer of its space.
-    void Keep(const MountEntry* mount, const std::optional<MountSpace>& space);
-
-    std::vector<const MountEntry*> mounts;
-    std::vector<std::optional<MountSpace>> spaces;  // by mount
+    // The drives of the mounts to list, and which of them are kept.
+    DrivePlan plan;
+    std::vector<bool> keep;                         // by the plan's mount
+    std::vector<std::optional<MountSpace>> spaces;  // by the plan's mount
     // Of a union mount, the mount point of the kept mount whose file system
     // holds its layer; by mount point.
     std::unordered_map<std::string_view, std::string_view> spaceOf;
@@ -125,9 +122,11 @@ class MountSurvey : public DriveQueries {
   Kept AskPaths(const MountTable& table, const Options& options);
   // Asks `asking`'s mounts, and reads the options' file.
   AskedMounts Ask(Asking asking, const LookupHolders& holders, const Options& options);
-  // Copies the drives' texts out of the mount table into texts_, which
-  // their views show from then on: the table, many times their size, goes.
-  void KeepDriveTexts();
+  // Plans the drives of these mounts, and copies their texts out of the
+  // mount table into texts_, which their views show from then on: the
+  // table, many times their size, goes.
+  void PlanDrives(const std::vector<const MountEntry*>& mounts, const DeviceFacts& facts,
+                  Kept& kept);
   // The index of the drive on this mount point; SIZE_MAX for none.
   std::size_t IndexOf(std::string_view mountPoint) const;
 
