@@ -62,12 +62,13 @@ MountSurvey::MountSurvey(Options options) {
     std::vector<std::size_t> lastOnPoint;
     selection_ = kept.plan.Pick(kept.keep, lastOnPoint);
     spaces_.reserve(selection_.drives.size());
+    for (const std::size_t last : lastOnPoint) spaces_.push_back(kept.spaces[last]);
+    // Gone before the next: at thousands of drives each is a large block.
+    std::vector<std::optional<MountSpace>>().swap(kept.spaces);
     spaceOf_.reserve(selection_.drives.size());
-    for (std::size_t i = 0; i < selection_.drives.size(); ++i) {
-      const std::string_view target = selection_.drives[i].target;
-      spaces_.push_back(kept.spaces[lastOnPoint[i]]);
-      const auto spaceOf = kept.spaceOf.find(target);
-      spaceOf_.emplace_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
+    for (const LinuxDrive& drive : selection_.drives) {
+      const auto spaceOf = kept.spaceOf.find(drive.target);
+      spaceOf_.push_back(spaceOf != kept.spaceOf.end() ? spaceOf->second : std::string_view());
     }
     selection_.unreadable = kept.unreadable;
   }
@@ -146,7 +147,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
   // (a stale entry of the table) is left out, as df does.
   kept.keep.resize(candidates.size());
   kept.spaces.resize(candidates.size());
-  std::unordered_map<dev_t, const MountEntry*> keptOfDevice;  // for the union mounts
+  std::unordered_map<dev_t, std::size_t> keptOfDevice;  // for the union mounts
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const MountAnswer* answer = &answers.answers[i];
     const auto outcome = answer->outcome;
@@ -161,7 +162,7 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
     }
     kept.keep[i] = true;
     if (outcome == MountAnswer::Outcome::Answered) kept.spaces[i] = answer->space;
-    if (!layered.empty()) keptOfDevice.emplace(candidates[i].mount->device, candidates[i].mount);
+    if (!layered.empty()) keptOfDevice.emplace(candidates[i].mount->device, i);
   }
   // A union mount's space is that of the kept file system its layer's
   // lookup reached; one whose lookup did not answer is its own, so that its
@@ -196,9 +197,10 @@ MountSurvey::Kept MountSurvey::AskEveryMount(const MountTable& table, const Opti
     const auto reached = mountOfId.find(*answer.mountId);
     if (reached == mountOfId.end()) continue;
     const auto holder = keptOfDevice.find(reached->second->device);
-    if (holder != keptOfDevice.end() && holder->second->device != mount.device &&
-        sameSize(mount, *holder->second)) {
-      kept.spaceOf[mount.target] = holder->second->target;
+    if (holder != keptOfDevice.end() && mounts[holder->second]->device != mount.device &&
+        sameSize(mount, *mounts[holder->second])) {
+      // The holder's point as its drive keeps it, beyond the table.
+      kept.spaceOf[mount.target] = kept.plan.Drives()[holder->second].target;
     }
   }
   return kept;

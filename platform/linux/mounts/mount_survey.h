@@ -136,7 +136,7 @@ class MountSurvey : public DriveQueries {
   std::vector<char> texts_;
   bool mountTableRead_ = false;
   std::vector<std::optional<MountSpace>> spaces_;  // by drive
-  std::vector<std::string> spaceOf_;               // by drive: ListedDrive::spaceOf
+  std::vector<std::string_view> spaceOf_;          // by drive: ListedDrive::spaceOf, in texts_
   // By mount point, made when first needed: a scan asks one drive after the
   // other, each a few times in a row, so the drive asked last or the one
   // after it is nearly always the one asked (one thread at a time, as a
