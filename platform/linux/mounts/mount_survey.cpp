@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "platform/linux/mounts/path_mounts.h"
@@ -403,24 +403,40 @@ void AddToHash(std::uint64_t& hash, std::string_view bytes) {
   hash *= 1099511628211ull;
 }
 
+// A claim key is made for every mount of every survey: its fields go in a
+// word at a time, each word mixed in by a multiplication and a shift, the
+// same in every process.
+void MixIn(std::uint64_t& hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
+  hash ^= hash >> 32;
+}
+
+void AddWords(std::uint64_t& hash, std::string_view bytes) {
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= bytes.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof(word));
+    MixIn(hash, word);
+  }
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
+  MixIn(hash, rest);
+  MixIn(hash, bytes.size());  // ends each field
+}
+
 }  // namespace
 
 std::uint64_t ClaimKeyOf(const MountEntry& mount) {
   std::uint64_t hash = kHashStart;
-  const auto add = [&hash](std::string_view bytes) { AddToHash(hash, bytes); };
-  // The numbers in decimal, without a string of their own each.
-  const auto addNumber = [&add](auto number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
-    add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-  };
-  addNumber(mount.id);
-  addNumber(static_cast<std::uint64_t>(mount.device));
-  add(mount.target);
-  add(mount.fileSystemType);
-  add(mount.source);
-  add(mount.root);
-  return hash;
+  MixIn(hash, static_cast<std::uint32_t>(mount.id));
+  MixIn(hash, static_cast<std::uint64_t>(mount.device));
+  AddWords(hash, mount.target);
+  AddWords(hash, mount.fileSystemType);
+  AddWords(hash, mount.source);
+  AddWords(hash, mount.root);
+  // The last words reach every bit.
+  hash *= 0xbf58476d1ce4e5b9ull;
+  return hash ^ (hash >> 31);
 }
 
 const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidates,
