@@ -60,11 +60,13 @@ LookupHolders::Reached LookupHolders::Of(const std::string& path) const {
     if (holder != nullptr && holder->mayStall) return {CandidateOf(*holder), {}};
     char target[4096];
     const ssize_t size = ::readlink(next.c_str(), target, sizeof(target));
-    // As the kernel, giving up after 40 links.
-    if (size <= 0 || static_cast<std::size_t>(size) == sizeof(target) || ++links > 40) {
+    if (size <= 0 || static_cast<std::size_t>(size) == sizeof(target)) {
       done = next;
       continue;
     }
+    // As the kernel, whose lookup fails at the 41st link: a look past it
+    // would follow it again, perhaps onto a mount that may stall.
+    if (++links > 40) return {SIZE_MAX, next + rest};
     if (target[0] == '/') done.clear();
     rest.insert(0, 1, '/');
     rest.insert(0, target, static_cast<std::size_t>(size));

@@ -474,6 +474,34 @@ TEST(ReportCommand, AHomeThroughALinkOntoADeadServerAddsNoAsker) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
+// A home behind a chain of links onto a server that stopped answering: 40
+// links, as many as a lookup follows, reach the server, whose file system is
+// said not to answer; one more and the lookup fails before it reaches the
+// server, so the report looks nothing up there either: it ends at once and
+// says why its settings cannot be read.
+TEST(ReportCommand, AHomeBehindAChainOfLinksOntoADeadServerEndsAtOnce) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  const std::string run =
+      "XDG_CONFIG_HOME= timeout 30 " + kReport + " >$d/out$h 2>$d/err$h; echo $? >$d/status$h";
+  const CommandResult result = RunOverFuseMounts(
+      "fuse home hung; ln -s $d/home/share $d/l41; for i in $(seq 40); do "
+      "ln -s $d/l$((i + 1)) $d/l$i; done; h=2; HOME=$d/l2 " +
+      run + "; h=1; (HOME=$d/l1 " + run +
+      ") & r=$!; for t in $(seq 300); do [ -e $d/status1 ] && break; sleep 0.1; done; "
+      // A run still held is let go by its server's end.
+      "[ -e $d/status1 ] || kill -9 $pids; wait $r; echo status: $(cat $d/status* | sort -u); "
+      "echo table: $(cat $d/out* | grep -c \"^belegt \\[\"); "
+      "echo server: $(grep -cx \"volarik-report: cannot read the settings: $d/l2/.config/volarik/"
+      "registry.reg: its file system does not answer; the default settings are used\" $d/err2); "
+      "echo links: $(grep -cx \"volarik-report: cannot read the settings: $d/l1/.config/volarik/"
+      "registry.reg: Too many levels of symbolic links\" $d/err1); "
+      "echo lines: $(cat $d/err* | wc -l)");
+  if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+  const std::map<std::string, long> expected = {
+      {"status", 0}, {"table", 2}, {"server", 1}, {"links", 1}, {"lines", 2}};
+  EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
+}
+
 // A mount of a type not known to stall whose server stopped answering (its
 // type as the table gives it is not one that may stall): ten runs at once
 // ask it, the first to find its call overdue claims it, the others find the
