@@ -45,16 +45,33 @@ int OpenFolder(int at, const char* name) {
   return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The mount a folder lies on: a mount inside is not entered, whether of
+// another file system or a bind of a folder elsewhere on the same one.
+struct Mount {
+  std::uint32_t major = 0;
+  std::uint32_t minor = 0;
+  std::uint64_t id = 0;  // 0 where the kernel gives none
+  bool operator==(const Mount&) const = default;
+};
+
+bool MountOf(int folder, Mount& mount) {
+  struct statx info {};
+  if (::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0) return false;
+  mount = {info.stx_dev_major, info.stx_dev_minor,
+           (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0};
+  return true;
+}
+
 // Removes the entry `name` of `at`; a folder that is not empty is opened
-// instead, to be emptied first, where it may be `entered` and is on
-// `device`. -1 where it went, or is left.
-int RemoveEntry(int at, const char* name, unsigned char type, bool entered, dev_t device) {
+// instead, to be emptied first, where it may be `entered` and lies on
+// `mount`. -1 where it went, or is left.
+int RemoveEntry(int at, const char* name, unsigned char type, bool entered, const Mount& mount) {
   // A type not given: tried as a file first.
   if (type != DT_DIR && (::unlinkat(at, name, 0) == 0 || errno != EISDIR)) return -1;
   if (::unlinkat(at, name, AT_REMOVEDIR) == 0 || !entered) return -1;
   const int folder = OpenFolder(at, name);
-  struct stat info {};
-  if (folder >= 0 && (::fstat(folder, &info) != 0 || info.st_dev != device)) {
+  Mount its;
+  if (folder >= 0 && (!MountOf(folder, its) || its != mount)) {
     ::close(folder);
     return -1;
   }
@@ -67,8 +84,8 @@ bool RemoveFolder(const char* folder) {
   Level levels[kDeepest];
   levels[0].folder = OpenFolder(AT_FDCWD, folder);
   if (levels[0].folder < 0) return errno == ENOENT;
-  struct stat top {};
-  if (::fstat(levels[0].folder, &top) != 0) {
+  Mount top;
+  if (!MountOf(levels[0].folder, top)) {
     ::close(levels[0].folder);
     return false;
   }
@@ -89,7 +106,7 @@ bool RemoveFolder(const char* folder) {
       at += entry->length;
       if (IsDotOrDotDot(entry->name)) continue;
       const int inner =
-          RemoveEntry(level.folder, entry->name, entry->type, depth + 1 < kDeepest, top.st_dev);
+          RemoveEntry(level.folder, entry->name, entry->type, depth + 1 < kDeepest, top);
       if (inner < 0) continue;
       // The rest of this folder is read once the inner one is empty.
       if (::lseek(level.folder, entry->next, SEEK_SET) < 0) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include "private_mounts.h"
 
 namespace {
 
@@ -74,6 +78,48 @@ TEST(RemoveFolder, RemovesWhatIsInsideAndNothingElse) {
     EXPECT_EQ(TextOf(d + "/outside/folder/file"), "folder") << c.name;
     std::filesystem::remove_all(d);
   }
+}
+
+// A mount inside the folder is left as it is, the rest goes: a bind of a
+// folder elsewhere on the same file system keeps what it shows, and so does
+// another file system mounted there.
+TEST(RemoveFolder, LeavesWhatIsMountedInside) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace";
+  char made[] = "/tmp/volarik-removal-XXXXXX";
+  ASSERT_NE(::mkdtemp(made), nullptr);
+  const std::string d = made;
+  std::filesystem::create_directories(d + "/outside/folder");
+  std::ofstream(d + "/outside/folder/file") << "folder";
+  for (const char* inside : {"/private/bound", "/private/a/own", "/private/b"}) {
+    std::filesystem::create_directories(d + inside);
+  }
+  std::ofstream(d + "/private/b/file") << "removed";
+  const pid_t inNamespace = ::fork();
+  ASSERT_GE(inNamespace, 0);
+  if (inNamespace == 0) {
+    std::string reason;
+    if (EnterPrivateMounts({d}, reason) != MountNamespace::Private) ::_exit(77);
+    const std::string own = d + "/private/a/own";
+    if (::mount((d + "/outside/folder").c_str(), (d + "/private/bound").c_str(), nullptr, MS_BIND,
+                nullptr) != 0 ||
+        ::mount("none", own.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      ::_exit(2);
+    }
+    std::ofstream(own + "/file") << "own";
+    const bool removed = RemoveFolder((d + "/private").c_str());
+    const bool kept =
+        TextOf(d + "/private/bound/file") == "folder" && TextOf(own + "/file") == "own";
+    ::_exit(removed ? 3 : !kept ? 4 : std::filesystem::exists(d + "/private/b") ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(inNamespace, &status, 0), inNamespace);
+  const bool noNamespace = WIFEXITED(status) && WEXITSTATUS(status) == 77;
+  if (!noNamespace) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TextOf(d + "/outside/folder/file"), "folder");
+  }
+  std::filesystem::remove_all(d);
+  if (noNamespace) GTEST_SKIP() << "no mount namespace can be made here";
 }
 
 }  // namespace
