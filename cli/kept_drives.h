@@ -19,7 +19,7 @@ class KeptDrives : public DriveQueries {
 
   std::vector<ListedDrive> ListDrives(int firstDrive) override;
   DriveAnswerTable AskDrives(int firstDrive) override;
-  std::string DriveName(const std::string& root) override { return drives_.DriveName(root); }
+  std::string DriveName(std::string root) override { return drives_.DriveName(std::move(root)); }
   std::string DriveSource(const std::string& root) override { return drives_.DriveSource(root); }
   int LeftOut() const override { return drives_.LeftOut(); }
   void ScanAsked() override {

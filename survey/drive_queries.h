@@ -28,8 +28,10 @@ class DriveQueries {
   virtual DriveAnswerTable AskDrives(int firstDrive);
 
   // The drive column's text: the letter and colon, or where a system has no
-  // letters, what the user knows the drive by.
-  virtual std::string DriveName(const std::string& root) { return root.substr(0, 2); }
+  // letters, what the user knows the drive by. It takes the root, which the
+  // scan asks by no more: a system that knows a drive by its root gives it
+  // back without a copy.
+  virtual std::string DriveName(std::string root) { return root.substr(0, 2); }
 
   // Where the drive's file system comes from (a device, a share) where the
   // system says so; empty otherwise.

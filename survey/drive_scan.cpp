@@ -140,20 +140,14 @@ void RunDriveScan(DriveQueries& drives, ScanHost& host, const AppSettings& setti
   std::vector<DriveIdentity> identities;
   identities.reserve(listedDrives.size());
   for (ListedDrive& listed : listedDrives) {
-    identities.push_back({drives.DriveName(listed.root), drives.DriveSource(listed.root)});
-    // Not asked by again: its room goes to the next drive's name.
-    std::string().swap(listed.root);
+    std::string source = drives.DriveSource(listed.root);
+    // The root is not asked by again: the name takes it.
+    identities.push_back({drives.DriveName(std::move(listed.root)), std::move(source)});
   }
   drives.ScanAsked();
-  // Only the answers are needed from here: the listed drives' own room goes
-  // before the rows take theirs (at thousands of drives they would be the
-  // largest block held while the rows are made).
-  std::vector<DriveAnswers> answers;
-  answers.reserve(listedDrives.size());
-  for (ListedDrive& listed : listedDrives) answers.push_back(std::move(listed.answers));
-  std::vector<ListedDrive>().swap(listedDrives);
-  host.ExpectRows(answers.size() + 1);  // and the sum row
-  for (DriveAnswers& drive : answers) {
+  host.ExpectRows(listedDrives.size() + 1);  // and the sum row
+  for (ListedDrive& listed : listedDrives) {
+    DriveAnswers& drive = listed.answers;
     DriveIdentity& identity = identities[static_cast<std::size_t>(row)];
     const DriveImage image =
         drive.counts ? DriveImageForType(drive.type) : DriveImage::Unrecognised;

@@ -39,10 +39,10 @@ class TableRecorder : public ScanHost {
   void DeleteAllRows() override { rows.clear(); }
   void ExpectRows(std::size_t count) override { rows.reserve(count); }
   void InsertRow(int row, const std::string& name, DriveImage image) override {
-    Row inserted;
+    // Made in its place: a scan adds every row at the end.
+    Row& inserted = *rows.emplace(rows.begin() + row);
     inserted.cells[0] = name;
     inserted.image = image;
-    rows.insert(rows.begin() + row, std::move(inserted));
   }
   void SetCell(int row, int column, const std::string& text) override {
     rows.at(static_cast<std::size_t>(row)).cells.at(static_cast<std::size_t>(column)) = text;

@@ -307,9 +307,9 @@ TEST(DriveScanAsking, EveryNameComesBeforeTheFirstRowAndTheEndOfTheAskingBetween
   std::vector<std::string> order;
   struct Drives : FakeDriveQueries {
     std::vector<std::string>* order;
-    std::string DriveName(const std::string& root) override {
+    std::string DriveName(std::string root) override {
       order->push_back("name " + root);
-      return FakeDriveQueries::DriveName(root);
+      return FakeDriveQueries::DriveName(std::move(root));
     }
     void ScanAsked() override { order->push_back("asked"); }
   } drives;

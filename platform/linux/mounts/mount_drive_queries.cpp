@@ -57,8 +57,8 @@ MountSurvey& MountDriveQueries::Current() {
 
 int MountDriveQueries::LeftOut() const { return current_ ? current_->Selection().unreadable : 0; }
 
-std::string MountDriveQueries::DriveName(const std::string& root) {
-  return Current().DriveName(root);
+std::string MountDriveQueries::DriveName(std::string root) {
+  return Current().DriveName(std::move(root));
 }
 
 std::string MountDriveQueries::DriveSource(const std::string& root) {

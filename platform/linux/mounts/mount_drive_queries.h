@@ -36,7 +36,7 @@ class MountDriveQueries : public DriveQueries {
                     const std::vector<std::string>& folders = {});
 
   std::vector<ListedDrive> ListDrives(int firstDrive) override;
-  std::string DriveName(const std::string& root) override;
+  std::string DriveName(std::string root) override;
   std::string DriveSource(const std::string& root) override;
   int LeftOut() const override;
   bool RootOpens(const std::string& root) override;

@@ -339,9 +339,17 @@ std::vector<ListedDrive> MountSurvey::ListDrives(int firstDrive) {
     ListedDrive& entry = listed.emplace_back();
     entry.root = drive.target;
     entry.spaceOf = spaceOf_[i];
-    AskDrive(*this, entry.root, entry.answers, [](const DriveAnswers&) {});
+    // What AskDrive would have of the single queries, taken by the drive's
+    // place instead of by its mount point, query by query: every drive
+    // listed opens.
+    DriveAnswers& answers = entry.answers;
+    answers.rootOpens = true;
+    answers.type = drive.type;
+    if (spaces_[i]) answers.counts = CountsOfFileSystem(*spaces_[i]);
+    answers.volume = VolumeTexts{drive.label, std::string(drive.fileSystemType)};
+    if (drive.type == kDriveRemote) answers.unc = UncOfSource(drive.source);
   }
-  // A scan asks for the listed drives' names next, from the first: found
+  // A scan asks for the listed drives' sources next, from the first: found
   // there without the table of every mount point.
   lastAsked_ = 0;
   return listed;
@@ -373,15 +381,10 @@ bool MountSurvey::VolumeInformation(const std::string& root, std::string& label,
 bool MountSurvey::DrivePathToUnc(const std::string& root, std::string& unc) {
   const LinuxDrive* drive = DriveOf(root);
   if (drive == nullptr) return false;
-  const auto converted = UncOfSource(std::string(drive->source));
+  const auto converted = UncOfSource(drive->source);
   if (!converted) return false;
   unc = *converted;
   return true;
-}
-
-std::string MountSurvey::DriveName(const std::string& root) {
-  const LinuxDrive* drive = DriveOf(root);
-  return drive != nullptr ? std::string(drive->target) : root;
 }
 
 std::string MountSurvey::DriveSource(const std::string& root) {
@@ -464,14 +467,14 @@ FileClaim FileClaimOf(const LookupHolders& holders, const std::string& path) {
   return {key, false};
 }
 
-std::optional<std::string> UncOfSource(const std::string& source) {
+std::optional<std::string> UncOfSource(std::string_view source) {
   std::string server;
   std::string path;
-  if (source.rfind("//", 0) == 0) {
+  if (source.starts_with("//")) {
     const std::size_t slash = source.find('/', 2);
-    server = source.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    path = slash == std::string::npos ? "" : source.substr(slash + 1);
-  } else if (const std::size_t colon = source.find(':'); colon != std::string::npos) {
+    server = source.substr(2, slash == std::string_view::npos ? std::string_view::npos : slash - 2);
+    path = slash == std::string_view::npos ? std::string_view() : source.substr(slash + 1);
+  } else if (const std::size_t colon = source.find(':'); colon != std::string_view::npos) {
     server = source.substr(0, colon);
     path = source.substr(colon + 1);
   } else {

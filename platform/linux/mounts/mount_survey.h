@@ -103,7 +103,8 @@ class MountSurvey : public DriveQueries {
   bool VolumeInformation(const std::string& root, std::string& label,
                          std::string& fileSystem) override;
   bool DrivePathToUnc(const std::string& root, std::string& unc) override;
-  std::string DriveName(const std::string& root) override;
+  // A mount is known by its mount point, its root.
+  std::string DriveName(std::string root) override { return root; }
   std::string DriveSource(const std::string& root) override;
 
  private:
@@ -171,4 +172,4 @@ const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidat
 
 // "server:/export/home" gives "\\server\export\home\", "//server/share"
 // gives "\\server\share\": a network source in the UNC form.
-std::optional<std::string> UncOfSource(const std::string& source);
+std::optional<std::string> UncOfSource(std::string_view source);

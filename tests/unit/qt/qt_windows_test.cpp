@@ -715,8 +715,8 @@ TEST_F(QtWindows, SaysWhatIsLeftOutAndShowsBidiControlsEscaped) {
 class LongMountDrives : public FakeDriveQueries {
  public:
   static std::string LongMount() { return "/srv/" + std::string(100, 'a') + "/tail-end"; }
-  std::string DriveName(const std::string& root) override {
-    return root[0] == 'C' ? LongMount() : FakeDriveQueries::DriveName(root);
+  std::string DriveName(std::string root) override {
+    return root[0] == 'C' ? LongMount() : FakeDriveQueries::DriveName(std::move(root));
   }
 };
 
@@ -821,7 +821,7 @@ class SixtyMounts : public FakeDriveQueries {
     }
     return listed;
   }
-  std::string DriveName(const std::string& root) override { return root; }
+  std::string DriveName(std::string root) override { return root; }
 };
 
 // With more rows than the list shows, the sum row stays in view under it,
