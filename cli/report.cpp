@@ -116,14 +116,15 @@ std::string FormatJsonReport(const TableRecorder& table, int unreadable) {
     for (int column = 0; column < kColumnCount; ++column) {
       if (!IsFigure(kColumns[column].fill)) entry[kColumns[column].jsonKey] = cells[column];
     }
-    entry["mountPoint"] = row.driveName;
-    entry["type"] = DriveKindName(row.type);
+    const TableRecorder::KeptDrive& drive = table.DriveOf(row);
+    entry["mountPoint"] = drive.name;
+    entry["type"] = DriveKindName(drive.type);
     entry["totalBytes"] = nullptr;
     entry["usedBytes"] = nullptr;
     entry["freeBytes"] = nullptr;
     // Bytes of the counts the table's figures come from; used is total less
     // free, as in the table.
-    if (const auto& counts = row.counts) {
+    if (const auto& counts = drive.counts) {
       const std::uint32_t freeClusters = std::min(counts->freeClusters, counts->totalClusters);
       entry["totalBytes"] = BytesOf(counts->totalClusters, *counts);
       entry["usedBytes"] = BytesOf(counts->totalClusters - freeClusters, *counts);

@@ -158,7 +158,7 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   table.keepsDrives = options->json || options->sort;
   UsageTotals totals;
   RunDriveScan(kept, table, settings, totals);
-  if (options->sort) SortTableRows(table.rows, *options->sort, false);
+  if (options->sort) SortTableRows(table, *options->sort, false);
   const std::vector<PathFailure> failures = platform.PathFailures();
   for (const PathFailure& failure : failures) {
     std::fprintf(stderr, "volarik-report: %s: %s\n", failure.path.c_str(), failure.reason.c_str());

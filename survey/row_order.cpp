@@ -80,8 +80,8 @@ int CompareFigures(const ClusterCounts& a, const ClusterCounts& b, SortKey key) 
 }
 
 // Below zero when `a` goes before `b` in ascending order, zero for a tie.
-int CompareByKey(const TableRecorder::Row& a, const TableRecorder::Row& b, SortKey key,
-                 bool descending) {
+int CompareByKey(const TableRecorder& table, const TableRecorder::Row& a,
+                 const TableRecorder::Row& b, SortKey key, bool descending) {
   const int direction = descending ? -1 : 1;
   switch (key) {
     case SortKey::Name:
@@ -96,8 +96,8 @@ int CompareByKey(const TableRecorder::Row& a, const TableRecorder::Row& b, SortK
     default:
       break;
   }
-  const std::optional<ClusterCounts>& first = a.counts;
-  const std::optional<ClusterCounts>& second = b.counts;
+  const std::optional<ClusterCounts>& first = table.DriveOf(a).counts;
+  const std::optional<ClusterCounts>& second = table.DriveOf(b).counts;
   if (!first || !second) return CompareValues(!first, !second);
   return direction * CompareFigures(*first, *second, key);
 }
@@ -130,8 +130,8 @@ SortKey SortKeyOfColumn(Column column) {
   return SortKey::Free;
 }
 
-std::vector<int> SortedRowOrder(const std::vector<TableRecorder::Row>& rows, SortKey key,
-                                bool descending) {
+std::vector<int> SortedRowOrder(const TableRecorder& table, SortKey key, bool descending) {
+  const std::vector<TableRecorder::Row>& rows = table.rows;
   std::vector<int> order(rows.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
@@ -140,13 +140,14 @@ std::vector<int> SortedRowOrder(const std::vector<TableRecorder::Row>& rows, Sor
     const bool firstSum = first.image == DriveImage::Sum;
     const bool secondSum = second.image == DriveImage::Sum;
     if (firstSum || secondSum) return !firstSum && secondSum;
-    return CompareByKey(first, second, key, descending) < 0;
+    return CompareByKey(table, first, second, key, descending) < 0;
   });
   return order;
 }
 
-void SortTableRows(std::vector<TableRecorder::Row>& rows, SortKey key, bool descending) {
-  const std::vector<int> order = SortedRowOrder(rows, key, descending);
+void SortTableRows(TableRecorder& table, SortKey key, bool descending) {
+  const std::vector<int> order = SortedRowOrder(table, key, descending);
+  std::vector<TableRecorder::Row>& rows = table.rows;
   std::vector<TableRecorder::Row> sorted;
   sorted.reserve(rows.size());
   for (const int index : order) sorted.push_back(std::move(rows[static_cast<std::size_t>(index)]));

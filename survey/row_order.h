@@ -17,13 +17,13 @@ std::optional<SortKey> SortKeyNamed(std::string_view name);
 // The key a click on a column's header sorts by.
 SortKey SortKeyOfColumn(Column column);
 
-// The order of a scan's rows by `key`, as indices into `rows`: texts
+// The order of a scan's rows by `key`, as indices into its rows: texts
 // compared without regard to ASCII case, then byte by byte; figures as the
 // numbers they are (kilobytes, the used share); a drive without figures
 // after every drive with figures, in either direction; rows that tie in
 // their table order; the sum row last whatever the direction.
-std::vector<int> SortedRowOrder(const std::vector<TableRecorder::Row>& rows, SortKey key,
-                                bool descending);
+// Figures are those of the rows' kept drives.
+std::vector<int> SortedRowOrder(const TableRecorder& table, SortKey key, bool descending);
 
-// Puts `rows` in the order SortedRowOrder gives.
-void SortTableRows(std::vector<TableRecorder::Row>& rows, SortKey key, bool descending);
+// Puts the table's rows in the order SortedRowOrder gives.
+void SortTableRows(TableRecorder& table, SortKey key, bool descending);

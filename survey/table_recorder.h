@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,29 +16,52 @@
 // console report and the tests.
 class TableRecorder : public ScanHost {
  public:
-  struct Row {
-    std::array<std::string, kColumnCount> cells;
-    DriveImage image = DriveImage::Unrecognised;
-    // For drive rows, where the host keeps them: the drive's own name (a
-    // mount point), its source, its kind (a DriveTypeCode) and its counts
-    // where its size query answered. The rest of its answers is in the
-    // cells: at thousands of drives a copy of them costs more than the cells.
-    std::string driveName;
-    std::string driveSource;
+  // A drive row's drive, where the host keeps it: its own name (a mount
+  // point), its source, its kind (a DriveTypeCode) and its counts where its
+  // size query answered. The rest of its answers is in the cells: at
+  // thousands of drives a copy of them costs more than the cells.
+  struct KeptDrive {
+    std::string name;
+    std::string source;
     std::uint32_t type = kDriveUnknown;
     std::optional<ClusterCounts> counts;
   };
+  static constexpr std::uint32_t kNoDrive = UINT32_MAX;
+  struct Row {
+    std::array<std::string, kColumnCount> cells;
+    DriveImage image = DriveImage::Unrecognised;
+    // Its drive's place in `drives`; kNoDrive for the sum row and for every
+    // row of a host that keeps no drives.
+    std::uint32_t drive = kNoDrive;
+  };
 
   std::vector<Row> rows;
+  // Apart from the rows, in the order they were kept: the rows of a host
+  // that shows only the cells have no room for them, and their pages are
+  // the largest part of its memory.
+  std::vector<KeptDrive> drives;
   std::vector<std::string> messages;
-  // False for a host that shows only the cells: the rows then keep no
-  // drive's name, source or answers.
+  // False for a host that shows only the cells: it keeps no drive's name,
+  // source or answers.
   bool keepsDrives = true;
+
+  // The drive of a row; for a row without one, a drive of no name, source,
+  // kind or counts.
+  const KeptDrive& DriveOf(const Row& row) const {
+    static const KeptDrive none;
+    return row.drive < drives.size() ? drives[row.drive] : none;
+  }
 
   void ShowStatus(const char*) override {}
   void SaveColumnWidthsAndWindowSize() override {}
-  void DeleteAllRows() override { rows.clear(); }
-  void ExpectRows(std::size_t count) override { rows.reserve(count); }
+  void DeleteAllRows() override {
+    rows.clear();
+    drives.clear();
+  }
+  void ExpectRows(std::size_t count) override {
+    rows.reserve(count);
+    if (keepsDrives) drives.reserve(count);
+  }
   void InsertRow(int row, const std::string& name, DriveImage image) override {
     // Made in its place: a scan adds every row at the end.
     Row& inserted = *rows.emplace(rows.begin() + row);
@@ -51,10 +75,8 @@ class TableRecorder : public ScanHost {
   void RepaintWindow() override {}
   void SetDriveOfRow(int row, DriveIdentity identity, DriveAnswers answers) override {
     if (!keepsDrives) return;
-    Row& drive = rows.at(static_cast<std::size_t>(row));
-    drive.driveName = std::move(identity.name);
-    drive.driveSource = std::move(identity.source);
-    drive.type = answers.type;
-    drive.counts = answers.counts;
+    rows.at(static_cast<std::size_t>(row)).drive = static_cast<std::uint32_t>(drives.size());
+    drives.push_back(
+        {std::move(identity.name), std::move(identity.source), answers.type, answers.counts});
   }
 };

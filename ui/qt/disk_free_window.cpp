@@ -93,8 +93,8 @@ DiskFreeWindow::DiskFreeWindow(ProcessState& state, DriveQueries& drives, Regist
                                const std::function<void()>& beforeFirstText)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      driveRows_(table_.rows),
-      sums_(table_.rows),
+      driveRows_(table_),
+      sums_(table_),
       state_(state),
       drives_(drives),
       registry_(registry) {
@@ -354,7 +354,7 @@ void DiskFreeWindow::ShowInSortOrder() {
   } else {
     header.setSortIndicator(sortOrder_->column,
                             sortOrder_->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-    order = SortedRowOrder(table_.rows, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
+    order = SortedRowOrder(table_, SortKeyOfColumn(static_cast<Column>(sortOrder_->column)),
                            sortOrder_->descending);
   }
   std::vector<int> sums;

@@ -11,11 +11,11 @@ QString ListText(const std::string& text) {
 
 namespace {
 
-QString TipOf(const TableRecorder::Row& row) {
+QString TipOf(const TableRecorder::Row& row, const TableRecorder::KeptDrive& drive) {
   // The file-system cell is empty where the volume query failed.
   const std::string& fileSystem = row.cells[ColumnIndex(Column::FileSystem)];
   QString tip;
-  for (const std::string* line : {&row.driveName, &row.driveSource, &fileSystem}) {
+  for (const std::string* line : {&drive.name, &drive.source, &fileSystem}) {
     if (line->empty()) continue;
     if (!tip.isEmpty()) tip += QLatin1Char('\n');
     tip += ListText(*line);
@@ -25,7 +25,7 @@ QString TipOf(const TableRecorder::Row& row) {
 
 }  // namespace
 
-DriveTableModel::DriveTableModel(const std::vector<TableRecorder::Row>& table, QObject* parent)
+DriveTableModel::DriveTableModel(const TableRecorder& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {}
 
 Qt::Alignment DriveTableModel::CellAlignment(int column) {
@@ -54,7 +54,7 @@ int DriveTableModel::columnCount(const QModelIndex& parent) const {
 const TableRecorder::Row* DriveTableModel::RowAt(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= order_.size()) return nullptr;
   const auto shown = static_cast<std::size_t>(order_[static_cast<std::size_t>(row)]);
-  return shown < table_.size() ? &table_[shown] : nullptr;
+  return shown < table_.rows.size() ? &table_.rows[shown] : nullptr;
 }
 
 QVariant DriveTableModel::data(const QModelIndex& index, int role) const {
@@ -68,7 +68,7 @@ QVariant DriveTableModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       return static_cast<int>(CellAlignment(index.column()));
     case Qt::ToolTipRole:
-      return TipOf(*row);
+      return TipOf(*row, table_.DriveOf(*row));
     default:
       return {};
   }

@@ -19,7 +19,7 @@ QString ListText(const std::string& text);
 // makes a cell's text only when the list asks for it.
 class DriveTableModel : public QAbstractTableModel {
  public:
-  explicit DriveTableModel(const std::vector<TableRecorder::Row>& table, QObject* parent = nullptr);
+  explicit DriveTableModel(const TableRecorder& table, QObject* parent = nullptr);
 
   // A column's alignment in the list, its header's too.
   static Qt::Alignment CellAlignment(int column);
@@ -37,7 +37,7 @@ class DriveTableModel : public QAbstractTableModel {
  private:
   const TableRecorder::Row* RowAt(int row) const;
 
-  const std::vector<TableRecorder::Row>& table_;
+  const TableRecorder& table_;
   std::vector<int> order_;
   std::array<QString, kColumnCount> headers_;
 };

@@ -1148,7 +1148,7 @@ TEST(FormatJsonReport, KeepsEveryValidNameExact) {
     TableRecorder table;
     table.InsertRow(0, name, DriveImage::Fixed);
     table.SetCell(0, 1, name);
-    table.rows[0].driveName = name;
+    table.SetDriveOfRow(0, {name, ""}, DriveAnswers{});
     table.InsertRow(1, " ", DriveImage::Sum);
     const auto drive = nlohmann::json::parse(FormatJsonReport(table, 0))["drives"][0];
     EXPECT_EQ(drive["name"], name) << shown;
