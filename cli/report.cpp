@@ -44,8 +44,9 @@ nlohmann::ordered_json BytesOf(std::uint32_t clusters, const ClusterCounts& coun
 
 }  // namespace
 
-std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
-                             Language language, const ReportStyle& style) {
+void WriteTextReport(const TableRecorder& table, const UsageTotals& totals, Language language,
+                     const ReportStyle& style,
+                     const std::function<void(const std::string&)>& write) {
   // The shown cells are made again for their lines rather than held: at
   // thousands of drives a copy of the table costs more than that.
   std::array<std::size_t, kColumnCount> widths{};
@@ -59,13 +60,11 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
                                         [](std::string_view, std::size_t width) { return width; }));
     }
   }
-  // Room for every line at once: grown by doubling, thousands of rows
-  // would be copied and their pages touched twice over.
-  std::size_t lineSize = 2 * (kColumnCount - 1) + 1;
-  for (const std::size_t width : widths) lineSize += width;
+  // One piece's room, made once and used again for every piece: fresh
+  // pages cost more than the lines written into them.
+  constexpr std::size_t kPiece = 64 * 1024;
   std::string report;
-  report.reserve((table.rows.size() + 3) * lineSize + 64 +
-                 static_cast<std::size_t>(style.barWidth));
+  report.reserve(kPiece);
   const auto line = [&](const auto& appendCell) {
     for (int column = 0; column < kColumnCount; ++column) {
       if (column > 0) report += "  ";
@@ -74,6 +73,11 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
     }
     report.erase(report.find_last_not_of(' ') + 1);
     report += '\n';
+    // Handed on once half full, so that a line rarely finds too little room.
+    if (report.size() >= kPiece / 2) {
+      write(report);
+      report.clear();
+    }
   };
   line([&](int column, std::size_t width, bool right) {
     const std::string_view header = LookupText(kColumns[column].header, language);
@@ -101,7 +105,7 @@ std::string FormatTextReport(const TableRecorder& table, const UsageTotals& tota
   report += style.colour ? "\x1b[0m " : "] ";
   report += std::to_string(percent);
   report += " %\n";
-  return report;
+  write(report);
 }
 
 std::string FormatJsonReport(const TableRecorder& table, int unreadable) {

@@ -176,7 +176,8 @@ int RunReportCommand(int argc, char** argv, ReportPlatform& platform) {
   }
   ReportStyle style;
   style.colour = WantsColour(platform);
-  Put(platform, FormatTextReport(table, totals, settings.language, style));
+  WriteTextReport(table, totals, settings.language, style,
+                  [&platform](const std::string& piece) { Put(platform, piece); });
   // The count of the file systems not listed, in the table's language.
   if (const int unreadable = platform.Unreadable(); unreadable > 0) {
     Put(platform, CountSentence(CountedText::Unreadable, unreadable, settings.language) + "\n");

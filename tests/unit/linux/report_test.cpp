@@ -685,6 +685,15 @@ TEST(ReportCommand, AStoredLanguageWinsOverTheLocale) {
   ::rmdir(folder);
 }
 
+// The whole text of the report, its pieces one after the other.
+std::string FormatTextReport(const TableRecorder& table, const UsageTotals& totals,
+                             Language language, const ReportStyle& style) {
+  std::string text;
+  WriteTextReport(table, totals, language, style,
+                  [&text](const std::string& piece) { text += piece; });
+  return text;
+}
+
 TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
   TableRecorder table;
   table.InsertRow(0, "Urlaubsfotos \xC3\xBC", DriveImage::Fixed);
@@ -707,6 +716,36 @@ TEST(FormatTextReport, AlignsTheColumnsWhateverTheirWidths) {
   EXPECT_EQ(DisplayWidth(first.substr(0, first.find("/media"))),
             DisplayWidth(header.substr(0, header.find("Dr"))));
   EXPECT_THAT(report, HasSubstr("used [#####---------------] 25 %"));
+}
+
+// The text of thousands of drives comes in pieces of whole lines, none of
+// them the whole text, and they make the table.
+TEST(FormatTextReport, ComesInPiecesOfWholeLines) {
+  TableRecorder table;
+  constexpr int kRows = 3000;
+  for (int row = 0; row < kRows; ++row) {
+    table.InsertRow(row, "", DriveImage::Fixed);
+    table.SetCell(row, 2, "/srv/mount/" + std::to_string(row));
+  }
+  table.InsertRow(kRows, " ", DriveImage::Sum);
+  std::vector<std::string> pieces;
+  WriteTextReport(table, {1, 0}, Language::English, {false, 4},
+                  [&pieces](const std::string& piece) { pieces.push_back(piece); });
+  std::string text;
+  for (const std::string& piece : pieces) text += piece;
+  for (const std::string& piece : pieces) {
+    EXPECT_EQ(piece.back(), '\n');
+    EXPECT_LT(piece.size(), text.size() / 2);
+  }
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "Name  Format  Dr               total  used  free");
+  for (int row = 0; row < kRows; ++row) {
+    std::getline(lines, line);
+    EXPECT_EQ(line, "              /srv/mount/" + std::to_string(row)) << row;
+  }
+  EXPECT_TRUE(text.ends_with("\n\nused [----] 0 %\n")) << text.substr(text.size() - 40);
 }
 
 // A row with an emoji, CJK or fullwidth label lines up with the others.
