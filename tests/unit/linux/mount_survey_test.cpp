@@ -181,6 +181,36 @@ TEST_F(LinuxScan, ShowsMountPointsTypesAndFigures) {
                                    "//nas/music", "tmpfs", "/dev/sr0", ""));
 }
 
+// The drives are listed with the answers their single queries give, each
+// by its mount point: a floppy, a label, a network source, a refused mount.
+TEST_F(LinuxScan, ListsEveryDriveWithTheAnswersOfItsSingleQueries) {
+  refused = "/boot/efi";
+  MountSurvey drives(DesktopOptions());
+  const std::vector<ListedDrive> listed = drives.ListDrives(kFirstFloppyDrive);
+  ASSERT_EQ(listed.size(), 8u);
+  const auto texts = [](const DriveAnswers& answers) {
+    std::ostringstream out;
+    out << answers.rootOpens << ' ' << answers.type;
+    if (const auto& counts = answers.counts) {
+      out << " counts " << counts->sectorsPerCluster << ' ' << counts->bytesPerSector << ' '
+          << counts->freeClusters << ' ' << counts->totalClusters;
+    }
+    if (answers.volume)
+      out << " volume '" << answers.volume->label << "' " << answers.volume->fileSystem;
+    if (answers.unc) out << " unc " << *answers.unc;
+    return out.str();
+  };
+  for (const ListedDrive& drive : listed) {
+    DriveAnswers asked;
+    AskDrive(drives, drive.root, asked, [](const DriveAnswers&) {});
+    EXPECT_EQ(texts(drive.answers), texts(asked)) << drive.root;
+  }
+  EXPECT_EQ(texts(listed[3].answers), "1 2 counts 4096 1 6400 25600 volume 'USB STICK' vfat");
+  EXPECT_EQ(texts(listed[2].answers), "1 3 volume '' vfat");
+  EXPECT_EQ(texts(listed[4].answers),
+            "1 4 counts 4096 1 6400 25600 volume '' nfs4 unc \\\\fileserver\\export\\home\\");
+}
+
 TEST_F(LinuxScan, UncNamesShowNetworkSourcesAndFloppiesTheFloppy) {
   settings.uncNames = 1;
   settings.floppies = 1;
