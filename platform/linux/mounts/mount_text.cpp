@@ -20,14 +20,19 @@ std::string DecodedMountText(std::string_view text) {
 
 std::string UnionLayer(std::string_view options) {
   std::string_view lower;
+  std::string_view appended;
   for (std::size_t start = 0; start < options.size();) {
     std::size_t end = options.find(',', start);
     if (end == std::string_view::npos) end = options.size();
     const std::string_view option = options.substr(start, end - start);
     if (option.substr(0, 9) == "upperdir=") return DecodedMountText(option.substr(9));
     if (option.substr(0, 9) == "lowerdir=") lower = option.substr(9);
+    // Layers given one by one, the top one first, are shown so: each named
+    // whole, its colons its own.
+    if (option.substr(0, 10) == "lowerdir+=" && appended.empty()) appended = option.substr(10);
     start = end + 1;
   }
+  if (!appended.empty()) return DecodedMountText(appended);
   // The layers as they were given, backslashes and all (the kernel shows a
   // backslash too as "\134"): a colon ends the first, a backslash takes the
   // next character as it is.

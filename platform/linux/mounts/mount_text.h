@@ -11,5 +11,6 @@ std::string DecodedMountText(std::string_view text);
 // the directory whose file system answers for its space:
 // "lowerdir=/a:/b,upperdir=/c" gives "/c"; without an upper layer, the first
 // lower one, "/a" (a layer's colon is given as "\:", which the kernel shows
-// as "\134:").
+// as "\134:"); of layers given one by one ("lowerdir+=/a,lowerdir+=/b"),
+// likewise "/a", named whole.
 std::string UnionLayer(std::string_view options);

@@ -229,10 +229,13 @@ TEST(ReadMountTable, ReadsTheLayerAUnionMountTakesItsSpaceFrom) {
   EXPECT_EQ(layers["/srv/data"], "");
   const auto escaped = ReadMountTable(Fixture("union-escapes"));
   ASSERT_TRUE(escaped.has_value());
-  ASSERT_EQ(escaped->size(), 3u);
-  // A lower layer is named as given ("\:" a colon), an upper one as it is.
+  ASSERT_EQ(escaped->size(), 4u);
+  // A lower layer is named as given ("\:" a colon), an upper one as it is,
+  // and so is one of the layers given one by one ("lowerdir+", as the
+  // kernel's newer mount calls give them), colon and all.
   EXPECT_EQ((*escaped)[1].unionLayer, "/srv/a:b\\");
   EXPECT_EQ((*escaped)[2].unionLayer, "/srv/u:p\\x");
+  EXPECT_EQ((*escaped)[3].unionLayer, "/srv/a:b,c\\d");
 }
 
 // Lines that straddle the reads of a large table, and a last line without
