@@ -526,6 +526,48 @@ TEST(ReportCommand, RunsTogetherLeaveOneAskerForAMountNotKnownToStall) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
+// A home on a mount not known to stall whose server stopped answering every
+// request: one whose type in the table the run reads is ext4, and one of a
+// type left out of the list (a desktop's FUSE gateway to other servers).
+// The settings' read waits no longer than the report's deadline, and the
+// report ends with its table in the default language and says so.
+TEST(ReportCommand, AHomeOnADeadMountNotKnownToStallGivesTheDefaults) {
+  if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
+  struct Case {
+    const char* name;
+    std::string mounted;  // the home's server, mounted at $d/home
+    const char* table;    // put over the table the run reads
+  };
+  const Case cases[] = {
+      {"ext4 in the table",
+       "fuse home hung; sed \"\\| $d/home |s| - fuse[^ ]* [^ ]* | - ext4 /dev/vdz9 |\" "
+       "/proc/self/mountinfo >$d/table; ",
+       "mount --bind $d/table /proc/\\$\\$/mountinfo && "},
+      {"a type left out",
+       "echo hung >$d/home.mode; mkdir $d/home; " + kStallingFs +
+           " $d/home.mode $d/home -o subtype=gvfsd-fuse >/dev/null 2>&1 & pids=\"$pids $!\"; "
+           "for t in $(seq 300); do grep -q \" $d/home \" /proc/self/mountinfo && break; "
+           "sleep 0.1; done; ",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = RunOverFuseMounts(
+        c.mounted + "(HOME=$d/home/share XDG_CONFIG_HOME= timeout 30 sh -c \"" + c.table + "exec " +
+        kReport +
+        "\" >$d/out 2>$d/err; echo $? >$d/status) & r=$!; for t in $(seq 300); do "
+        "[ -e $d/status ] && break; sleep 0.1; done; "
+        // A run still held is let go by its server's end.
+        "[ -e $d/status ] || kill -9 $pids; wait $r; echo status: $(cat $d/status); "
+        "echo table: $(grep -c \"^belegt \\[\" $d/out); "
+        "echo said: $(grep -cx \"volarik-report: cannot read the settings: "
+        "$d/home/share/.config/volarik/registry.reg: its file system does not answer; the "
+        "default settings are used\" $d/err)");
+    if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
+    const std::map<std::string, long> expected = {{"status", 0}, {"table", 1}, {"said", 1}};
+    EXPECT_EQ(FiguresOf(result.output), expected) << c.name << "\n" << result.output;
+  }
+}
+
 // Two askers hold late claims on dead mounts of a type not known to stall,
 // and the one that marked them ends first (its server is gone) while the
 // other cannot run: later runs still claim every mount first, so none asks
