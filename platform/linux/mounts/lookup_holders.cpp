@@ -38,10 +38,10 @@ std::size_t LookupHolders::CandidateOf(const CandidateMount& place) const {
   return candidateOf_[static_cast<std::size_t>(&place - places_.data())];
 }
 
-LookupHolders::Reached LookupHolders::Of(const std::string& path) const {
+LookupHolders::Reached LookupHolders::Of(const std::string& path, Links links) const {
   std::string rest = path;
   std::string done;  // the part followed, without its last "/"
-  int links = 0;
+  int linksFollowed = 0;
   for (;;) {
     const std::size_t start = rest.find_first_not_of('/');
     if (start == std::string::npos) break;
@@ -59,14 +59,15 @@ LookupHolders::Reached LookupHolders::Of(const std::string& path) const {
     const CandidateMount* holder = CandidateAbove(places_, next + "/");
     if (holder != nullptr && holder->mayStall) return {CandidateOf(*holder), {}};
     char target[4096];
-    const ssize_t size = ::readlink(next.c_str(), target, sizeof(target));
+    const ssize_t size =
+        links == Links::Followed ? ::readlink(next.c_str(), target, sizeof(target)) : 0;
     if (size <= 0 || static_cast<std::size_t>(size) == sizeof(target)) {
       done = next;
       continue;
     }
     // As the kernel, whose lookup fails at the 41st link: a look past it
     // would follow it again, perhaps onto a mount that may stall.
-    if (++links > 40) return {SIZE_MAX, next + rest};
+    if (++linksFollowed > 40) return {SIZE_MAX, next + rest};
     if (target[0] == '/') done.clear();
     rest.insert(0, 1, '/');
     rest.insert(0, target, static_cast<std::size_t>(size));

@@ -6,12 +6,11 @@
 
 #include "platform/linux/mounts/drive_selection.h"
 
-// Which candidate a lookup of a path reaches, found as the lookup finds it:
-// its links followed (and "//", "." and ".." taken as a lookup takes them)
-// while they lie on mounts that cannot stall, where reading a link returns
-// at once; the first part on one that may stall is that mount's, without a
-// look there. One for a survey, asked for its folders and its file alike, so
-// that every path the survey is given is placed by the same walk.
+// Which candidate a lookup of a path reaches, found as the lookup finds it
+// ("//", "." and ".." taken as a lookup takes them, and where asked its
+// links followed while they lie on mounts not known to stall); the first
+// part on one that may stall is that mount's, without a look there. One for
+// a survey, asked for its folders and its file alike.
 class LookupHolders {
  public:
   LookupHolders(const MountTable& table, const std::vector<CandidateMount>& candidates);
@@ -25,8 +24,12 @@ class LookupHolders {
     // empty where it does.
     std::string followed;
   };
-  // A path ending in "/" lies on a mount whose mount point it names.
-  Reached Of(const std::string& path) const;
+  // A path ending in "/" lies on a mount whose mount point it names. Links
+  // are read in this process, where a mount not known to stall may still not
+  // answer (a dead disk's file system, an automount point): only for a caller
+  // that would look there itself anyway.
+  enum class Links { Followed, NotRead };
+  Reached Of(const std::string& path, Links links) const;
 
   // The candidate of this index (Reached::candidate).
   const CandidateMount& Candidate(std::size_t index) const { return places_[index]; }

@@ -457,7 +457,7 @@ const CandidateMount* CandidateAbove(const std::vector<CandidateMount>& candidat
 }
 
 FileClaim FileClaimOf(const LookupHolders& holders, const std::string& path) {
-  const LookupHolders::Reached reached = holders.Of(path);
+  const LookupHolders::Reached reached = holders.Of(path, LookupHolders::Links::NotRead);
   const CandidateMount* holder =
       reached.candidate != SIZE_MAX ? &holders.Candidate(reached.candidate) : nullptr;
   if (holder != nullptr && holder->mayStall) return {ClaimKeyOf(*holder->mount), true};

@@ -156,9 +156,11 @@ std::uint64_t ClaimKeyOf(const MountEntry& mount);
 
 // The claim on reading a file, as on a mount's call. On a mount that may
 // stall it is the claim on the mount its lookup reaches (as `holders` finds
-// it, its links followed): the read passes it, so that while a call on it
-// waits a read would wait too, and one asker holds both. Elsewhere the file
-// has a claim of its own, taken late.
+// it, a bind of that mount's folder included; its links are not read, as a
+// lookup here is not bounded, so a file reached through a link is on its
+// text's mount): the read passes it, so that while a call on it waits a read
+// would wait too, and one asker holds both. Elsewhere the file has a claim of
+// its own, taken late.
 struct FileClaim {
   std::uint64_t key = 0;
   bool mayStall = false;

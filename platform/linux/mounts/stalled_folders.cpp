@@ -8,7 +8,9 @@ void WatchFolders(const std::vector<std::string>& folders, const LookupHolders& 
   // one on no mount that may stall.
   std::vector<std::size_t> watchedAs(folders.size(), SIZE_MAX);
   for (std::size_t f = 0; f < folders.size(); ++f) {
-    const std::size_t index = folders[f].empty() ? SIZE_MAX : holders.Of(folders[f]).candidate;
+    const std::size_t index =
+        folders[f].empty() ? SIZE_MAX
+                           : holders.Of(folders[f], LookupHolders::Links::Followed).candidate;
     if (index == SIZE_MAX || !holders.Candidate(index).mayStall) continue;
     std::size_t place = 0;
     while (place < asking.watched.size() && asking.watched[place] != index) ++place;

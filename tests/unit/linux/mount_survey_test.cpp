@@ -436,18 +436,17 @@ TEST_F(LinuxScan, FoldersOnMountsThatCannotStallAreJudgedBeforeTheAsking) {
 }
 
 // The claim on reading a file is the claim on the mount a lookup of it
-// reaches, its links followed: through a link onto a mount that may stall
-// (with doubled slashes and ".." on the way), on a bind of that mount's
-// folder elsewhere, or on it by its text, it is that mount's own claim, which
-// its call holds. A file elsewhere has a claim of its own, the same by each
-// of its names, and another file another one.
-TEST(FileClaim, IsTheClaimOfTheMountItsLookupReaches) {
+// reaches, without reading a link: on a bind of a mount's folder elsewhere
+// that may stall, or on it by its path (with doubled slashes, "." and ".."
+// on the way), it is that mount's own claim, which its call holds; through a
+// link it is a claim of the link's own mount. A file elsewhere has a claim of
+// its own, the same by each of its spellings, and another file another one.
+TEST(FileClaim, IsTheClaimOfTheMountItsLookupReachesWithoutReadingALink) {
   char made[] = "/tmp/volarik-claims-XXXXXX";
   ASSERT_NE(::mkdtemp(made), nullptr);
   const std::string d = made;
   std::filesystem::create_directories(d + "/data");
   std::filesystem::create_directory_symlink(d + "/server/share", d + "/link");
-  std::filesystem::create_directory_symlink("data", d + "/local");
   std::ofstream(d + "/mountinfo") << "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
                                   << "30 22 0:40 / " << d << "/server rw - nfs4 server:/export rw\n"
                                   << "31 22 0:40 /share " << d
@@ -458,9 +457,8 @@ TEST(FileClaim, IsTheClaimOfTheMountItsLookupReaches) {
   const LookupHolders holders(*table, candidates);
   const std::uint64_t server = ClaimKeyOf((*table)[1]);
   const std::string onServer[] = {
-      d + "/link/.config/volarik/registry.reg",
-      d + "//link/.cache/../.config/volarik/registry.reg",
       d + "/bound/.config/volarik/registry.reg",
+      d + "//server/./share/.cache/../.config/volarik/registry.reg",
       d + "/server/share/.config/volarik/registry.reg",
   };
   for (const std::string& path : onServer) {
@@ -468,10 +466,16 @@ TEST(FileClaim, IsTheClaimOfTheMountItsLookupReaches) {
     EXPECT_EQ(claim.key, server) << path;
     EXPECT_TRUE(claim.mayStall) << path;
   }
-  const FileClaim local = FileClaimOf(holders, d + "/local/registry.reg");
+  // A link is not read for the claim: the lookup through it is the asker's.
+  const FileClaim throughLink = FileClaimOf(holders, d + "/link/.config/volarik/registry.reg");
+  EXPECT_FALSE(throughLink.mayStall);
+  EXPECT_NE(throughLink.key, server);
+  EXPECT_EQ(FileClaimOf(holders, d + "//link/.cache/../.config/volarik/registry.reg").key,
+            throughLink.key);
+  const FileClaim local = FileClaimOf(holders, d + "/data/registry.reg");
   EXPECT_FALSE(local.mayStall);
   EXPECT_NE(local.key, server);
-  EXPECT_EQ(FileClaimOf(holders, d + "/data/registry.reg").key, local.key);
+  EXPECT_EQ(FileClaimOf(holders, d + "/data/./registry.reg").key, local.key);
   EXPECT_NE(FileClaimOf(holders, d + "/data/other.reg").key, local.key);
   std::filesystem::remove_all(d);
 }

@@ -442,18 +442,20 @@ TEST(ReportCommand, AHomeOnADeadServerGivesTheDefaultsAndSaysSo) {
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
-// A home reached through a link onto a server that stopped answering, or
-// on a bind of the server's folder elsewhere, after a run whose home is on
-// the server itself: the settings' read is a call on the server's mount,
-// whose call of the first run still waits, so neither run asks the server
-// anything or leaves an asker of its own; each ends with its table in the
+// A home on a bind of a dead server's folder elsewhere, after a run whose
+// home is on the server itself: the settings' read is a call on the server's
+// mount, whose call of the first run still waits, so it asks the server
+// nothing and leaves no asker of its own. A link is not read by the report
+// itself (a look there has no deadline): the first run through a link onto
+// the server asks it under that name's own claim and leaves one asker more,
+// which holds the next run through it. Each run ends with its table in the
 // default language and says so, naming the settings by its own home.
-TEST(ReportCommand, AHomeThroughALinkOntoADeadServerAddsNoAsker) {
+TEST(ReportCommand, AHomeOnABindOrThroughALinkOntoADeadServerAddsAtMostOneAsker) {
   if (!CanMountFuse()) GTEST_SKIP() << "needs root, /dev/fuse and fuse3";
   const std::string run =
       "XDG_CONFIG_HOME= timeout 30 " + kReport + " >$d/out$h 2>$d/err$h; echo $? >$d/status$h";
   std::string said;
-  for (const char* home : {"home/share", "link", "bound"}) {
+  for (const char* home : {"home/share", "link", "bound", "link"}) {
     said += " -e \"volarik-report: cannot read the settings: $d/" + std::string(home) +
             "/.config/volarik/registry.reg: its file system does not answer; the default settings "
             "are used\"";
@@ -461,16 +463,17 @@ TEST(ReportCommand, AHomeThroughALinkOntoADeadServerAddsNoAsker) {
   const CommandResult result = RunOverFuseMounts(
       "fuse home answer; mkdir $d/bound && mount --bind $d/home/share $d/bound && "
       "ln -s $d/home/share $d/link && echo hung >$d/home.mode; h=server; HOME=$d/home/share " +
-      run + "; echo first: $(askers); later; for h in link bound; do HOME=$d/$h " + run +
-      "; done; echo asked: $(asked home); echo left: $(askers); "
+      run + "; echo first: $(askers); later; for h in bound link; do HOME=$d/$h " + run +
+      "; done; h=link2; HOME=$d/link " + run +
+      "; echo asked: $(asked home); echo left: $(askers); "
       "echo status: $(cat $d/status* | sort -u); "
       "echo table: $(cat $d/out* | grep -c \"^belegt \\[\"); "
       "echo said: $(cat $d/err* | grep -cx" +
       said + "); echo lines: $(cat $d/err* | wc -l)");
   if (result.status == kNoNamespace) GTEST_SKIP() << result.output;
-  const std::map<std::string, long> expected = {{"first", 1},  {"asked", 0}, {"left", 1},
-                                                {"status", 0}, {"table", 3}, {"said", 3},
-                                                {"lines", 3}};
+  const std::map<std::string, long> expected = {{"first", 1},  {"asked", 1}, {"left", 2},
+                                                {"status", 0}, {"table", 4}, {"said", 4},
+                                                {"lines", 4}};
   EXPECT_EQ(FiguresOf(result.output), expected) << result.output;
 }
 
