@@ -120,7 +120,13 @@ int main(int argc, char** argv) {
   if (asker) {
     registry.ReadAheadUntilWritten([settingsAhead] { return SettingsTextOf(settingsAhead.get()); });
   }
-  DiskFreeWindow window(state, drives, registry, [&fonts] { fonts.Wait(); });
+  DiskFreeWindow window(state, drives, registry, [&fonts] {
+    if (!fonts.Wait()) {
+      std::fprintf(stderr,
+                   "volarik: the font configuration did not load in time (a folder it "
+                   "names does not answer); the system's fonts are used\n");
+    }
+  });
   window.SayAskerNotStarted(askerProblem);
   // Closed while a scan waits for a mount: what the window keeps is
   // written, the askers end by themselves.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <thread>
 
 // The font configuration, which the toolkit would load at the window's
@@ -15,9 +16,16 @@ class FontConfigurationAhead {
   ~FontConfigurationAhead() { Wait(); }
 
   // Returns once it is loaded: before the first text is measured, which
-  // would otherwise load a second one beside it.
-  void Wait();
+  // would otherwise load a second one beside it. One that has not loaded
+  // within a scan's deadline waits on a folder whose file system does not
+  // answer (a font folder the user's files name, or a link to one): the
+  // system's configuration, without the user's folders, is loaded instead
+  // and the toolkit takes that one; false then, and the first thread is
+  // left to its lookup.
+  bool Wait();
 
  private:
   std::thread loading_;
+  std::future<void> loaded_;
+  bool inTime_ = true;
 };
