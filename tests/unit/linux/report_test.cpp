@@ -32,6 +32,7 @@
 
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -791,6 +792,26 @@ TEST(FormatTextReport, ComesInPiecesOfWholeLines) {
     EXPECT_EQ(line, "              /srv/mount/" + std::to_string(row)) << row;
   }
   EXPECT_TRUE(text.ends_with("\n\nused [----] 0 %\n")) << text.substr(text.size() - 40);
+}
+
+// A line longer than a piece's room (a mount point of 100,000 characters)
+// comes whole in a piece of its own, and the lines around it in theirs.
+TEST(FormatTextReport, ALineLongerThanAPieceComesWhole) {
+  const std::string longMount = "/srv/" + std::string(100000, 'x');
+  TableRecorder table;
+  table.InsertRow(0, "", DriveImage::Fixed);
+  table.SetCell(0, 2, longMount);
+  table.InsertRow(1, "", DriveImage::Fixed);
+  table.SetCell(1, 2, "/srv/b");
+  table.InsertRow(2, " ", DriveImage::Sum);
+  std::vector<std::string> pieces;
+  WriteTextReport(table, {1, 0}, Language::English, {false, 4},
+                  [&pieces](const std::string& piece) { pieces.push_back(piece); });
+  for (const std::string& piece : pieces) EXPECT_EQ(piece.back(), '\n');
+  const std::string pad(longMount.size() - 2, ' ');
+  EXPECT_THAT(pieces, ElementsAre("Name  Format  Dr" + pad + "  total  used  free\n",
+                                  "              " + longMount + "\n",
+                                  "              /srv/b\n\n\nused [----] 0 %\n"));
 }
 
 // A row with an emoji, CJK or fullwidth label lines up with the others.
