@@ -931,6 +931,41 @@ TEST_F(QtWindows, AHeaderClickSortsAndTheOrderLastsOverScans) {
   EXPECT_EQ(Cell(list, 0, 0), "Alpha");
 }
 
+// Every header sorts both ways by its own column: drives that tie keep
+// their table order in both directions, a drive without figures comes after
+// those with figures either way, the sum row stays last.
+TEST_F(QtWindows, EveryHeaderSortsBothWaysTiesInTableOrder) {
+  drives.drives.clear();
+  // C and D tie in every column but the drive's; G's file system ties C's
+  // but for its case; E has no figures, E and F no name.
+  drives.drives['C'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 100, 40000}, "same", "ext4");
+  drives.drives['D'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 100, 40000}, "same", "ext4");
+  drives.drives['E'] = FakeDrive(kDriveFixed, std::nullopt, "", "");
+  drives.drives['F'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 90000, 100000}, "", "xfs");
+  drives.drives['G'] = FakeDrive(kDriveFixed, ClusterCounts{8, 512, 8000, 9000}, "Alpha", "EXT4");
+  auto window = Started();
+  QTreeView& list = window->DriveList();
+  struct Case {
+    int column;
+    std::vector<std::string> ascending;
+    std::vector<std::string> descending;
+  };
+  const Case cases[] = {
+      {0, {"E:", "F:", "G:", "C:", "D:", ""}, {"C:", "D:", "G:", "E:", "F:", ""}},
+      {1, {"E:", "G:", "C:", "D:", "F:", ""}, {"F:", "C:", "D:", "G:", "E:", ""}},
+      {2, {"C:", "D:", "E:", "F:", "G:", ""}, {"G:", "F:", "E:", "D:", "C:", ""}},
+      {3, {"G:", "C:", "D:", "F:", "E:", ""}, {"F:", "C:", "D:", "G:", "E:", ""}},
+      {4, {"G:", "F:", "C:", "D:", "E:", ""}, {"C:", "D:", "F:", "G:", "E:", ""}},
+      {5, {"C:", "D:", "G:", "F:", "E:", ""}, {"F:", "G:", "C:", "D:", "E:", ""}},
+  };
+  for (const Case& sorted : cases) {
+    ClickHeader(list, sorted.column);
+    EXPECT_EQ(ShownDrives(*window), sorted.ascending) << sorted.column;
+    ClickHeader(list, sorted.column);
+    EXPECT_EQ(ShownDrives(*window), sorted.descending) << sorted.column;
+  }
+}
+
 // Counts the paints of a list that show rows.
 class PaintsWithRows : public QObject {
  public:
